@@ -1,0 +1,112 @@
+#pragma once
+// The runtime owns every engine service and steps one frame. The game reaches it through the
+// process-wide accessor runtime(); tests make a fresh runtime per test.
+//
+// Order inside one frame (fixed; see step()):
+//   (1) work handed over from other threads
+//   (2) input events queued since the last frame, in arrival order
+//   (3) actions
+//   (4) per-frame updates
+//   (5) timers
+//   (6) a pending scene switch
+//   (7) drawing, when a renderer is attached
+// then the autorelease pool is drained.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/action_manager.h"
+#include "engine/file_system.h"
+#include "engine/geometry.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/ref.h"
+#include "engine/scene_manager.h"
+#include "engine/scheduler.h"
+#include "engine/texture_cache.h"
+
+namespace engine {
+
+class Runtime {
+public:
+    static constexpr double kFrameInterval = 1.0 / 60.0;
+
+    // The window's frame size in pixels (what the host gave the glue).
+    explicit Runtime(Size frameSize = Size(1024, 768));
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime that runtime() returns; a new runtime makes itself current when none is.
+    static Runtime* current();
+    static void setCurrent(Runtime* runtime);
+
+    // Runs one frame of dt seconds in the documented order.
+    void step(double dt = kFrameInterval);
+    // Frames stepped so far; objects made before the first step belong to frame 0.
+    std::uint64_t frame() const { return m_frame; }
+    // Simulated seconds stepped so far (paused frames do not count).
+    double time() const { return m_time; }
+
+    // Queues work from any thread for step (1) of the next unpaused frame.
+    void runOnFrameThread(std::function<void()> work);
+    // A hook for step (2), filled by the input layer.
+    void setInputStep(std::function<void()> inputStep) { m_inputStep = std::move(inputStep); }
+    // A hook for step (7), filled when a renderer is attached.
+    void setDrawStep(std::function<void()> drawStep) { m_drawStep = std::move(drawStep); }
+
+    Size frameSize() const { return m_frameSize; }
+
+    AutoreleasePool& autoreleasePool() { return m_pool; }
+    ActionManager& actionManager() { return m_actionManager; }
+    Scheduler& scheduler() { return m_scheduler; }
+    SceneManager& sceneManager() { return m_sceneManager; }
+    FileSystem& fileSystem() { return m_fileSystem; }
+    TextureCache& textureCache() { return m_textureCache; }
+    RandomSource& random() { return m_random; }
+
+    // Every line of the game's log and the diagnostic channel, in order.
+    const std::vector<LogLine>& logLines() const { return m_logLines; }
+    void recordLog(LogLine line);
+    std::size_t diagnosticCount() const;
+
+    // Nodes alive now (for leak checks).
+    std::size_t liveNodes() const { return m_liveNodes; }
+    void nodeCreated() { ++m_liveNodes; }
+    void nodeDestroyed() { --m_liveNodes; }
+
+private:
+    void runHandedOverWork();
+
+    Size m_frameSize;
+    std::uint64_t m_frame = 0;
+    double m_time = 0.0;
+    std::size_t m_liveNodes = 0;
+
+    // Declaration order is destruction order in reverse: the scene tree goes first, while the
+    // managers that its nodes unregister from still exist.
+    FileSystem m_fileSystem;
+    TextureCache m_textureCache;
+    RandomSource m_random;
+    ActionManager m_actionManager;
+    Scheduler m_scheduler;
+    AutoreleasePool m_pool;
+    SceneManager m_sceneManager;
+
+    std::function<void()> m_inputStep;
+    std::function<void()> m_drawStep;
+
+    std::mutex m_handOverMutex;
+    std::vector<std::function<void()>> m_handedOver;
+
+    std::mutex m_logMutex;
+    std::vector<LogLine> m_logLines;
+};
+
+// The current runtime; there must be one.
+Runtime& runtime();
+
+}  // namespace engine

@@ -1,0 +1,668 @@
+// make_placeholders MANIFEST OUTDIR
+//
+// Turns the asset manifest into a placeholder pack: every image becomes a tinted box of its
+// size with a darker border and its name written on it (an overlay only keeps the outline and
+// the name, so the image under it stays visible); every other name becomes a one-line text
+// file so the name exists in the pack.
+//
+// Manifest lines: "name<TAB>WxH[<TAB>overlay]" for images (.png, .jpg, .jpeg), "name" for the
+// rest; '#' starts a comment line, blank lines are ignored. Only TAB separates fields because
+// names may contain spaces. Every malformed line is reported with its number before anything
+// is written, and the tool exits with status 1.
+//
+// A build runs this on every manifest change, so a file is written only when its bytes would
+// change; names dropped from the manifest since the last run are deleted, so a stale file never
+// hides a name the game should no longer ask for.
+
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cctype>
+#include <cmath>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMaxSide = 16384;
+constexpr std::string_view kIndexName = ".placeholder_names";
+
+enum class Kind { Png, Jpeg, Other };
+
+struct Entry {
+    int line = 0;
+    std::string name;
+    Kind kind = Kind::Other;
+    int width = 0;
+    int height = 0;
+    bool overlay = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Manifest
+
+std::string lowered(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool endsWith(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+Kind kindOf(std::string_view name) {
+    const std::string lower = lowered(name);
+    if (endsWith(lower, ".png")) return Kind::Png;
+    if (endsWith(lower, ".jpg") || endsWith(lower, ".jpeg")) return Kind::Jpeg;
+    return Kind::Other;
+}
+
+std::vector<std::string> splitTabs(std::string_view line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t tab = line.find('\t', start);
+        fields.emplace_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+        if (tab == std::string_view::npos) break;
+        start = tab + 1;
+    }
+    return fields;
+}
+
+// A positive decimal no larger than kMaxSide, digits only.
+bool parseSide(std::string_view text, int& out) {
+    if (text.empty() || text.size() > 5) return false;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > kMaxSide) return false;
+    out = value;
+    return true;
+}
+
+// The name becomes a path below OUTDIR, so it must stay there.
+std::string nameProblem(std::string_view name) {
+    if (name.empty()) return "empty name";
+    if (std::isspace(static_cast<unsigned char>(name.front())) || std::isspace(static_cast<unsigned char>(name.back())))
+        return "name starts or ends with a space";
+    if (name.front() == '/') return "absolute path";
+    if (name == kIndexName) return "reserved name";
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t slash = name.find('/', start);
+        if (slash == std::string_view::npos) slash = name.size();
+        const std::string_view segment = name.substr(start, slash - start);
+        if (segment.empty() || segment == "." || segment == "..") return "empty, '.' or '..' path segment";
+        start = slash + 1;
+    }
+    return {};
+}
+
+// Parses the whole manifest; returns false after printing every malformed line.
+bool readManifest(const std::string& path, std::vector<Entry>& entries) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << path << ": cannot read the manifest\n";
+        return false;
+    }
+    bool ok = true;
+    auto fail = [&](int line, const std::string& why) {
+        std::cerr << path << ":" << line << ": " << why << "\n";
+        ok = false;
+    };
+    std::map<std::string, int> seen;
+    std::string text;
+    int lineNumber = 0;
+    while (std::getline(in, text)) {
+        ++lineNumber;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        if (text.empty() || text[0] == '#') continue;
+        if (std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); })) continue;
+
+        const std::vector<std::string> fields = splitTabs(text);
+        Entry entry;
+        entry.line = lineNumber;
+        entry.name = fields[0];
+        entry.kind = kindOf(entry.name);
+        if (const std::string problem = nameProblem(entry.name); !problem.empty()) {
+            fail(lineNumber, problem + ": \"" + entry.name + "\"");
+            continue;
+        }
+        if (fields.size() > 3) {
+            fail(lineNumber, "too many TAB-separated fields (expected name, size and an optional \"overlay\")");
+            continue;
+        }
+        if (entry.kind == Kind::Other) {
+            if (fields.size() > 1) {
+                fail(lineNumber, "\"" + entry.name + "\" is not a .png, .jpg or .jpeg image but has a size");
+                continue;
+            }
+        } else {
+            if (fields.size() < 2) {
+                fail(lineNumber, "image \"" + entry.name + "\" needs a size: name<TAB>WxH");
+                continue;
+            }
+            const std::string& size = fields[1];
+            const std::size_t x = size.find('x');
+            if (x == std::string::npos || !parseSide(std::string_view(size).substr(0, x), entry.width) ||
+                !parseSide(std::string_view(size).substr(x + 1), entry.height)) {
+                fail(lineNumber, "bad size \"" + size + "\" (expected WxH, each 1 to " + std::to_string(kMaxSide) + ")");
+                continue;
+            }
+            if (fields.size() == 3) {
+                if (fields[2] != "overlay") {
+                    fail(lineNumber, "unknown mark \"" + fields[2] + "\" (only \"overlay\" is known)");
+                    continue;
+                }
+                if (entry.kind == Kind::Jpeg) {
+                    fail(lineNumber, "a JPEG cannot be an overlay: it has no transparency");
+                    continue;
+                }
+                entry.overlay = true;
+            }
+        }
+        const auto [it, inserted] = seen.emplace(entry.name, lineNumber);
+        if (!inserted) {
+            fail(lineNumber, "\"" + entry.name + "\" is already listed on line " + std::to_string(it->second));
+            continue;
+        }
+        entries.push_back(std::move(entry));
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+struct Rgba {
+    std::uint8_t r, g, b, a;
+};
+
+// FNV-1a: stable across platforms and runs, so the pack is reproducible.
+std::uint64_t hashName(std::string_view name) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : name) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// Light, fairly saturated colours: neighbours differ in hue, and the dark border and label
+// stay readable on every one of them.
+Rgba tintFor(std::string_view name) {
+    const std::uint64_t h = hashName(name);
+    const double hue = double(h % 360);
+    const double saturation = 0.35 + double((h >> 16) % 25) / 100.0;
+    const double value = 0.80 + double((h >> 32) % 15) / 100.0;
+    const double c = value * saturation;
+    const double hp = hue / 60.0;
+    const double x = c * (1.0 - std::abs(std::fmod(hp, 2.0) - 1.0));
+    double r = 0, g = 0, b = 0;
+    switch (int(hp)) {
+        case 0: r = c, g = x; break;
+        case 1: r = x, g = c; break;
+        case 2: g = c, b = x; break;
+        case 3: g = x, b = c; break;
+        case 4: r = x, b = c; break;
+        default: r = c, b = x; break;
+    }
+    const double m = value - c;
+    auto byte = [](double v) { return std::uint8_t(std::clamp(v * 255.0 + 0.5, 0.0, 255.0)); };
+    return {byte(r + m), byte(g + m), byte(b + m), 255};
+}
+
+Rgba darker(Rgba c, std::uint8_t alpha) {
+    return {std::uint8_t(c.r * 45 / 100), std::uint8_t(c.g * 45 / 100), std::uint8_t(c.b * 45 / 100), alpha};
+}
+
+// 5 × 7 glyphs, one byte per row, bit 4 is the leftmost column.
+using Glyph = std::array<std::uint8_t, 7>;
+
+const Glyph& glyphFor(char ch) {
+    static const Glyph kUpper[26] = {
+        {0x0E, 0x11, 0x11, 0x11, 0x1F, 0x11, 0x11}, {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E},
+        {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}, {0x1C, 0x12, 0x11, 0x11, 0x11, 0x12, 0x1C},
+        {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}, {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10},
+        {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}, {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},
+        {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}, {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C},
+        {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}, {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F},
+        {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}, {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11},
+        {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}, {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10},
+        {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}, {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11},
+        {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}, {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04},
+        {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}, {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04},
+        {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}, {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11},
+        {0x11, 0x11, 0x11, 0x0A, 0x04, 0x04, 0x04}, {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F},
+    };
+    static const Glyph kLower[26] = {
+        {0x00, 0x00, 0x0E, 0x01, 0x0F, 0x11, 0x0F}, {0x10, 0x10, 0x16, 0x19, 0x11, 0x11, 0x1E},
+        {0x00, 0x00, 0x0E, 0x10, 0x10, 0x11, 0x0E}, {0x01, 0x01, 0x0D, 0x13, 0x11, 0x11, 0x0F},
+        {0x00, 0x00, 0x0E, 0x11, 0x1F, 0x10, 0x0E}, {0x06, 0x09, 0x08, 0x1C, 0x08, 0x08, 0x08},
+        {0x00, 0x0F, 0x11, 0x11, 0x0F, 0x01, 0x0E}, {0x10, 0x10, 0x16, 0x19, 0x11, 0x11, 0x11},
+        {0x04, 0x00, 0x0C, 0x04, 0x04, 0x04, 0x0E}, {0x02, 0x00, 0x06, 0x02, 0x02, 0x12, 0x0C},
+        {0x10, 0x10, 0x12, 0x14, 0x18, 0x14, 0x12}, {0x0C, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E},
+        {0x00, 0x00, 0x1A, 0x15, 0x15, 0x11, 0x11}, {0x00, 0x00, 0x16, 0x19, 0x11, 0x11, 0x11},
+        {0x00, 0x00, 0x0E, 0x11, 0x11, 0x11, 0x0E}, {0x00, 0x00, 0x1E, 0x11, 0x1E, 0x10, 0x10},
+        {0x00, 0x00, 0x0D, 0x13, 0x0F, 0x01, 0x01}, {0x00, 0x00, 0x16, 0x19, 0x10, 0x10, 0x10},
+        {0x00, 0x00, 0x0E, 0x10, 0x0E, 0x01, 0x1E}, {0x08, 0x08, 0x1C, 0x08, 0x08, 0x09, 0x06},
+        {0x00, 0x00, 0x11, 0x11, 0x11, 0x13, 0x0D}, {0x00, 0x00, 0x11, 0x11, 0x11, 0x0A, 0x04},
+        {0x00, 0x00, 0x11, 0x11, 0x15, 0x15, 0x0A}, {0x00, 0x00, 0x11, 0x0A, 0x04, 0x0A, 0x11},
+        {0x00, 0x00, 0x11, 0x11, 0x0F, 0x01, 0x0E}, {0x00, 0x00, 0x1F, 0x02, 0x04, 0x08, 0x1F},
+    };
+    static const Glyph kDigits[10] = {
+        {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}, {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E},
+        {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}, {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E},
+        {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}, {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E},
+        {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}, {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08},
+        {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}, {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C},
+    };
+    static const Glyph kUnderscore = {0, 0, 0, 0, 0, 0, 0x1F};
+    static const Glyph kDash = {0, 0, 0, 0x0E, 0, 0, 0};
+    static const Glyph kDot = {0, 0, 0, 0, 0, 0x0C, 0x0C};
+    static const Glyph kSpace = {0, 0, 0, 0, 0, 0, 0};
+    static const Glyph kUnknown = {0x0E, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04};
+    if (ch >= 'A' && ch <= 'Z') return kUpper[ch - 'A'];
+    if (ch >= 'a' && ch <= 'z') return kLower[ch - 'a'];
+    if (ch >= '0' && ch <= '9') return kDigits[ch - '0'];
+    switch (ch) {
+        case '_': return kUnderscore;
+        case '-': return kDash;
+        case '.': return kDot;
+        case ' ': return kSpace;
+        default: return kUnknown;
+    }
+}
+
+constexpr int kGlyphAdvance = 6;  // 5 columns and a gap
+constexpr int kLineAdvance = 9;   // 7 rows and a gap
+
+// Breaks the label into lines of at most maxChars, preferring breaks after '_', '-' or ' '.
+std::vector<std::string> wrapLabel(std::string_view text, std::size_t maxChars) {
+    std::vector<std::string> lines;
+    if (maxChars == 0) return lines;
+    while (!text.empty()) {
+        if (text.size() <= maxChars) {
+            lines.emplace_back(text);
+            break;
+        }
+        std::size_t cut = maxChars;
+        for (std::size_t i = maxChars; i > maxChars / 2; --i) {
+            const char c = text[i - 1];
+            if (c == '_' || c == '-' || c == ' ') {
+                cut = i;
+                break;
+            }
+        }
+        lines.emplace_back(text.substr(0, cut));
+        text.remove_prefix(cut);
+    }
+    return lines;
+}
+
+class Canvas {
+public:
+    Canvas(int width, int height) : m_width(width), m_height(height), m_bytes(std::size_t(width) * height * 4, 0) {}
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    const std::uint8_t* row(int y) const { return m_bytes.data() + std::size_t(y) * m_width * 4; }
+    std::uint8_t* row(int y) { return m_bytes.data() + std::size_t(y) * m_width * 4; }
+
+    void fillRect(int x0, int y0, int x1, int y1, Rgba c) {
+        x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+        x1 = std::min(x1, m_width), y1 = std::min(y1, m_height);
+        if (x0 >= x1 || y0 >= y1) return;
+        // Fill one row, then copy it: most pixels of a pack are in large flat boxes.
+        std::uint8_t* first = row(y0) + std::size_t(x0) * 4;
+        for (int x = x0; x < x1; ++x) std::memcpy(row(y0) + std::size_t(x) * 4, &c, 4);
+        const std::size_t span = std::size_t(x1 - x0) * 4;
+        for (int y = y0 + 1; y < y1; ++y) std::memcpy(row(y) + std::size_t(x0) * 4, first, span);
+    }
+
+    void drawText(int x, int y, std::string_view text, int scale, Rgba c) {
+        for (char ch : text) {
+            const Glyph& glyph = glyphFor(ch);
+            for (int gy = 0; gy < 7; ++gy)
+                for (int gx = 0; gx < 5; ++gx)
+                    if (glyph[std::size_t(gy)] & (0x10 >> gx))
+                        fillRect(x + gx * scale, y + gy * scale, x + (gx + 1) * scale, y + (gy + 1) * scale, c);
+            x += kGlyphAdvance * scale;
+        }
+    }
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<std::uint8_t> m_bytes;  // RGBA, straight alpha, top row first
+};
+
+// The label sits at the top left inside the border, away from the centre where tests and hit
+// tests tend to sample; it is left out when the box is too small to hold it.
+void drawLabel(Canvas& canvas, std::string_view name, int border, Rgba color) {
+    const int margin = border + 2;
+    const int innerWidth = canvas.width() - 2 * margin;
+    const int innerHeight = canvas.height() - 2 * margin;
+    for (int scale = 3; scale >= 1; --scale) {
+        const int maxChars = (innerWidth + scale) / (kGlyphAdvance * scale);
+        if (maxChars < 4) continue;
+        const std::vector<std::string> lines = wrapLabel(name, std::size_t(maxChars));
+        // A label taller than half the box would hide the tint that tells boxes apart.
+        const int textHeight = int(lines.size()) * kLineAdvance * scale - 2 * scale;
+        if (lines.empty() || textHeight > innerHeight / 2) continue;
+        int y = margin;
+        for (const std::string& line : lines) {
+            canvas.drawText(margin, y, line, scale, color);
+            y += kLineAdvance * scale;
+        }
+        return;
+    }
+}
+
+Canvas drawPlaceholder(const Entry& entry) {
+    Canvas canvas(entry.width, entry.height);
+    const Rgba tint = tintFor(entry.name);
+    const int border = std::clamp(std::min(entry.width, entry.height) / 50, 2, 4);
+    const Rgba edge = darker(tint, entry.overlay ? 192 : 255);
+    const int w = entry.width, h = entry.height;
+    if (!entry.overlay) canvas.fillRect(0, 0, w, h, tint);
+    canvas.fillRect(0, 0, w, border, edge);
+    canvas.fillRect(0, h - border, w, h, edge);
+    canvas.fillRect(0, border, border, h - border, edge);
+    canvas.fillRect(w - border, border, w, h - border, edge);
+    drawLabel(canvas, entry.name, border, edge);
+    return canvas;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Encoding (into memory, so the bytes can be compared with the file already there)
+
+struct PngSink {
+    std::vector<std::uint8_t>* out;
+    char error[200];
+};
+
+void pngWrite(png_structp png, png_bytep data, png_size_t length) {
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    sink->out->insert(sink->out->end(), data, data + length);
+}
+
+void pngFlush(png_structp) {}
+
+void pngError(png_structp png, png_const_charp message) {
+    auto* sink = static_cast<PngSink*>(png_get_error_ptr(png));
+    std::snprintf(sink->error, sizeof sink->error, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+// No locals with destructors here: libpng leaves this function by longjmp on errors.
+bool encodePngInto(const Canvas& canvas, PngSink& sink, png_bytep* rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, pngError, pngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &sink, pngWrite, pngFlush);
+    // Speed over size: a flat box with the up filter is almost all zeros, which run-length
+    // coding at level 1 packs well.
+    png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_IHDR(png, info, png_uint_32(canvas.width()), png_uint_32(canvas.height()), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_rows(png, info, rows);
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool encodePng(const Canvas& canvas, std::vector<std::uint8_t>& out, std::string& error) {
+    std::vector<png_bytep> rows(std::size_t(canvas.height()));
+    for (int y = 0; y < canvas.height(); ++y) rows[std::size_t(y)] = const_cast<png_bytep>(canvas.row(y));
+    PngSink sink{&out, {}};
+    if (!encodePngInto(canvas, sink, rows.data())) {
+        error = std::string("PNG encoding failed: ") + sink.error;
+        return false;
+    }
+    return true;
+}
+
+struct JpegErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void jpegErrorExit(j_common_ptr cinfo) {
+    auto* manager = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, manager->message);
+    std::longjmp(manager->jump, 1);
+}
+
+// Same rule as for PNG: nothing with a destructor lives in this frame.
+bool encodeJpegInto(const Canvas& canvas, std::uint8_t* rgbRow, unsigned char** buffer, unsigned long* size,
+                    JpegErrorManager& errors) {
+    jpeg_compress_struct cinfo;
+    cinfo.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = jpegErrorExit;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, buffer, size);
+    cinfo.image_width = JDIMENSION(canvas.width());
+    cinfo.image_height = JDIMENSION(canvas.height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const std::uint8_t* src = canvas.row(int(cinfo.next_scanline));
+        for (int x = 0; x < canvas.width(); ++x) std::memcpy(rgbRow + x * 3, src + x * 4, 3);
+        JSAMPROW row = rgbRow;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+bool encodeJpeg(const Canvas& canvas, std::vector<std::uint8_t>& out, std::string& error) {
+    std::vector<std::uint8_t> rgbRow(std::size_t(canvas.width()) * 3);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    JpegErrorManager errors{};
+    const bool ok = encodeJpegInto(canvas, rgbRow.data(), &buffer, &size, errors);
+    if (ok) out.assign(buffer, buffer + size);
+    std::free(buffer);
+    if (!ok) error = std::string("JPEG encoding failed: ") + errors.message;
+    return ok;
+}
+
+std::vector<std::uint8_t> placeholderText(const Entry& entry) {
+    const std::string text = "placeholder for " + entry.name + ": not a real asset file\n";
+    return {text.begin(), text.end()};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output
+
+bool sameAsFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size != bytes.size()) return false;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> existing(bytes.size());
+    if (!in.read(reinterpret_cast<char*>(existing.data()), std::streamsize(existing.size()))) return false;
+    return existing == bytes;
+}
+
+// Written beside the target and renamed over it, so an interrupted build never leaves a
+// half-written image that later decodes as corrupt.
+bool writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) {
+        error = "cannot create folder " + path.parent_path().string() + ": " + ec.message();
+        return false;
+    }
+    fs::path temporary = path;
+    temporary += ".partial";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        out.close();
+        if (!out) {
+            error = "cannot write " + temporary.string();
+            fs::remove(temporary, ec);
+            return false;
+        }
+    }
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        error = "cannot rename " + temporary.string() + " to " + path.string() + ": " + ec.message();
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+enum class Outcome { Written, Unchanged, Failed };
+
+Outcome produce(const Entry& entry, const fs::path& outDir, std::string& error) {
+    std::vector<std::uint8_t> bytes;
+    if (entry.kind == Kind::Other) {
+        bytes = placeholderText(entry);
+    } else {
+        const Canvas canvas = drawPlaceholder(entry);
+        const bool ok = entry.kind == Kind::Png ? encodePng(canvas, bytes, error) : encodeJpeg(canvas, bytes, error);
+        if (!ok) return Outcome::Failed;
+    }
+    const fs::path path = outDir / entry.name;
+    if (sameAsFile(path, bytes)) return Outcome::Unchanged;
+    return writeFile(path, bytes, error) ? Outcome::Written : Outcome::Failed;
+}
+
+std::vector<std::uint8_t> indexBytes(const std::vector<Entry>& entries) {
+    std::string text;
+    for (const Entry& entry : entries) text += entry.name + "\n";
+    return {text.begin(), text.end()};
+}
+
+// Deletes the files that the previous run made for names the manifest no longer has. Only
+// names from our own index are touched, so pointing the tool at a wrong folder deletes nothing.
+int removeDropped(const fs::path& outDir, const std::vector<Entry>& entries) {
+    std::ifstream in(outDir / std::string(kIndexName));
+    if (!in) return 0;
+    std::set<std::string> current;
+    for (const Entry& entry : entries) current.insert(entry.name);
+    int removed = 0;
+    std::string name;
+    while (std::getline(in, name)) {
+        if (name.empty() || current.count(name) || !nameProblem(name).empty()) continue;
+        std::error_code ec;
+        if (fs::is_regular_file(outDir / name, ec) && fs::remove(outDir / name, ec)) ++removed;
+    }
+    return removed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: make_placeholders MANIFEST OUTDIR\n";
+        return 2;
+    }
+    const std::string manifestPath = argv[1];
+    const fs::path outDir = argv[2];
+
+    std::vector<Entry> entries;
+    if (!readManifest(manifestPath, entries)) return 1;
+
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    if (ec) {
+        std::cerr << "make_placeholders: cannot create " << outDir.string() << ": " << ec.message() << "\n";
+        return 1;
+    }
+    const int removed = removeDropped(outDir, entries);
+
+    // The biggest images first, so no thread is left with a 1280 × 768 at the end.
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::int64_t(entries[a].width) * entries[a].height > std::int64_t(entries[b].width) * entries[b].height;
+    });
+
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> written{0};
+    std::atomic<int> unchanged{0};
+    std::mutex errorMutex;
+    std::vector<std::string> errors;
+    auto work = [&] {
+        for (std::size_t i = next++; i < order.size(); i = next++) {
+            const Entry& entry = entries[order[i]];
+            std::string error;
+            switch (produce(entry, outDir, error)) {
+                case Outcome::Written: ++written; break;
+                case Outcome::Unchanged: ++unchanged; break;
+                case Outcome::Failed: {
+                    const std::lock_guard lock(errorMutex);
+                    errors.push_back(manifestPath + ":" + std::to_string(entry.line) + ": " + entry.name + ": " + error);
+                    break;
+                }
+            }
+        }
+    };
+    const unsigned threadCount = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < threadCount; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads) thread.join();
+
+    for (const std::string& error : errors) std::cerr << error << "\n";
+    std::string indexError;
+    const fs::path indexPath = outDir / std::string(kIndexName);
+    const std::vector<std::uint8_t> index = indexBytes(entries);
+    if (!sameAsFile(indexPath, index) && !writeFile(indexPath, index, indexError)) {
+        std::cerr << "make_placeholders: " << indexError << "\n";
+        return 1;
+    }
+    std::cout << "make_placeholders: " << entries.size() << " names, " << written << " written, " << unchanged
+              << " unchanged, " << removed << " removed\n";
+    return errors.empty() ? 0 : 1;
+}
