@@ -10,19 +10,6 @@ namespace {
 
 bool isAbsolute(std::string_view name) { return !name.empty() && name.front() == '/'; }
 
-// Asset names come from the game's data tables, so a name must not climb out of the asset
-// folders. Backslashes count as separators too: a name written on another system may use them.
-bool climbsOut(std::string_view name) {
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find_first_of("/\\", start);
-        if (end == std::string_view::npos) end = name.size();
-        if (name.substr(start, end - start) == "..") return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 std::string joined(const std::string& folder, std::string_view name) {
     if (folder.empty()) return std::string(name);
     std::string path = folder;
@@ -38,6 +25,22 @@ bool isRegularFile(const std::string& path) {
 
 }  // namespace
 
+// Asset names come from the game's data tables and data files, so a name must not climb out of
+// the asset folders. Backslashes count as separators too: a name written on another system may
+// use them.
+bool FileSystem::isSafeRelativeName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
+    if (name.size() > 1 && name[1] == ':') return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return name.find('\0') == std::string_view::npos;
+}
+
 void FileSystem::setSearchPaths(std::vector<std::string> folders) { m_searchPaths = std::move(folders); }
 
 void FileSystem::addSearchPath(std::string folder) { m_searchPaths.push_back(std::move(folder)); }
@@ -46,7 +49,7 @@ std::string FileSystem::fullPathForFilename(std::string_view name) {
     if (!name.empty()) {
         if (isAbsolute(name)) {
             if (isRegularFile(std::string(name))) return std::string(name);
-        } else if (!climbsOut(name)) {
+        } else if (isSafeRelativeName(name)) {
             // With no search folder, names are taken relative to the working folder.
             if (m_searchPaths.empty()) {
                 if (isRegularFile(std::string(name))) return std::string(name);

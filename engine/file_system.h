@@ -27,6 +27,11 @@ public:
     void setWritablePath(std::string folder);
     const std::string& getWritablePath() const { return m_writablePath; }
 
+    // True for a name that stays inside the folder it is looked up in: not empty, not absolute
+    // (nor a drive letter), no ".." segment (either separator), no NUL. Names read from data
+    // files (a font's pages, a particle file's texture) must pass it before they become paths.
+    static bool isSafeRelativeName(std::string_view name);
+
     // Every asset name asked for that no search folder had.
     const std::set<std::string>& missingNames() const { return m_missing; }
 

@@ -22,6 +22,9 @@ public:
     static LayerColor* create(const Color4B& color, float width, float height);
     bool initWithColor(const Color4B& color, float width, float height);
 
+    // Fills the content rectangle with the colour and opacity (engine/layer_draw.cpp).
+    void draw(Renderer& renderer, const AffineTransform& nodeToFrame) override;
+
 protected:
     LayerColor() = default;
 };

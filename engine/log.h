@@ -14,6 +14,7 @@ struct LogLine {
     LogChannel channel;
     std::string tag;
     std::string text;
+    int priority = 0;  // the Android-style priority of an androidLog line; 0 for the others
 };
 
 // The game's log line, as the engine's own log function prints it.

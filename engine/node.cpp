@@ -17,10 +17,11 @@ namespace engine {
 Node::Node() { runtime().nodeCreated(); }
 
 Node::~Node() {
-    // A node that still has actions or timers was released without cleanup; drop them so that
-    // the managers hold no pointer to it.
+    // A node that still has actions, timers or listeners was released without cleanup; drop
+    // them so that the managers hold no pointer to it.
     if (!m_actions.empty()) runtime().actionManager().removeAllActionsFromTarget(this);
     if (!m_timers.empty() || m_updateSlot >= 0) runtime().scheduler().unscheduleAll(this);
+    runtime().eventDispatcher().removeEventListenersForTarget(this);
     for (Node* child : m_children) {
         if (!child) continue;
         child->m_parent = nullptr;
@@ -252,6 +253,7 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+    runtime().eventDispatcher().removeEventListenersForTarget(this);
     stopAllActions();
     unscheduleAllCallbacks();
     unscheduleUpdate();

@@ -6,13 +6,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/label.h"
+#include "engine/renderer.h"
+#include "engine/scene.h"
+
 namespace engine {
 namespace {
 std::atomic<Runtime*> g_current{nullptr};
 }
 
 Runtime::Runtime(Size frameSize) : m_frameSize(frameSize) {
-    m_sceneManager.setWinSize(frameSize);
+    m_sceneManager.setHostFrameSize(frameSize);
+    m_inputStep = [this] { m_eventDispatcher.dispatchQueuedEvents(); };
+    m_sceneManager.setRenderAtOnceHook([this] { renderNow(); });
     Runtime* none = nullptr;
     g_current.compare_exchange_strong(none, this);
 }
@@ -21,11 +27,18 @@ Runtime::~Runtime() {
     // The scene tree goes first, while the managers its nodes unregister from still exist.
     Runtime* previous = g_current.load();
     g_current.store(this);
+    m_renderer.reset();  // lets go of nodes queued to be drawn once
     m_sceneManager.end();
     m_pool.drain();
+    m_fontCache.reset();  // holds page textures
     m_textureCache.removeAll();
     m_pool.drain();
     g_current.store(previous == this ? nullptr : previous);
+}
+
+FontCache& Runtime::fontCache() {
+    if (!m_fontCache) m_fontCache = std::make_unique<FontCache>();
+    return *m_fontCache;
 }
 
 Runtime* Runtime::current() { return g_current.load(); }
@@ -70,6 +83,40 @@ void Runtime::step(double dt) {
     m_sceneManager.applyPendingSwitch();                  // (6)
     if (m_drawStep) m_drawStep();                         // (7)
     m_pool.drain();
+}
+
+namespace {
+// The renderer always matches the window's current frame size.
+Renderer& fitRenderer(std::unique_ptr<Renderer>& renderer, Size frame) {
+    const int w = int(frame.width), h = int(frame.height);
+    if (!renderer || renderer->width() != w || renderer->height() != h) renderer = std::make_unique<Renderer>(w, h);
+    return *renderer;
+}
+}  // namespace
+
+Renderer& Runtime::attachRenderer() {
+    m_rendererAttached = true;
+    m_drawStep = [this] {
+        fitRenderer(m_renderer, m_sceneManager.getFrameSize())
+            .drawScene(m_sceneManager.getRunningScene(), m_sceneManager.getWinSize());
+    };
+    return fitRenderer(m_renderer, m_sceneManager.getFrameSize());
+}
+
+void Runtime::detachRenderer() {
+    if (!m_rendererAttached) return;
+    m_rendererAttached = false;
+    m_drawStep = nullptr;
+}
+
+Renderer& Runtime::renderNow() {
+    Renderer& renderer = fitRenderer(m_renderer, m_sceneManager.getFrameSize());
+    renderer.drawScene(m_sceneManager.getRunningScene(), m_sceneManager.getWinSize());
+    return renderer;
+}
+
+void Runtime::drawOnce(Node* node) {
+    if (m_rendererAttached && node) m_renderer->drawOnce(node);
 }
 
 void Runtime::recordLog(LogLine line) {

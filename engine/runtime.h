@@ -19,16 +19,24 @@
 #include <vector>
 
 #include "engine/action_manager.h"
+#include "engine/audio_engine.h"
+#include "engine/event_dispatcher.h"
 #include "engine/file_system.h"
 #include "engine/geometry.h"
+#include "engine/java_bridge.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/ref.h"
 #include "engine/scene_manager.h"
 #include "engine/scheduler.h"
+#include "engine/settings_store.h"
 #include "engine/texture_cache.h"
 
 namespace engine {
+
+class FontCache;
+class Node;
+class Renderer;
 
 class Runtime {
 public:
@@ -53,10 +61,27 @@ public:
 
     // Queues work from any thread for step (1) of the next unpaused frame.
     void runOnFrameThread(std::function<void()> work);
-    // A hook for step (2), filled by the input layer.
+    // The hook of step (2); by default the event dispatcher delivers the queued input.
     void setInputStep(std::function<void()> inputStep) { m_inputStep = std::move(inputStep); }
     // A hook for step (7), filled when a renderer is attached.
     void setDrawStep(std::function<void()> drawStep) { m_drawStep = std::move(drawStep); }
+
+    // ---- Drawing (engine/renderer.h). Tests and tools run without drawing every frame.
+    // Attaches a renderer of the window's frame size: from now on step (7) draws the running
+    // scene into it. Attaching again keeps the same renderer.
+    Renderer& attachRenderer();
+    // Step (7) draws nothing from now on; the renderer and its last frame stay.
+    void detachRenderer();
+    bool isRendererAttached() const { return m_rendererAttached; }
+    // The renderer made by attachRenderer() or renderNow(), or null before either.
+    Renderer* renderer() const { return m_renderer.get(); }
+    // Draws the running scene now, outside the frame steps, into the renderer (made at the
+    // window's frame size on first use) and returns it: the screenshot's "render at once".
+    Renderer& renderNow();
+    // Draws the node (retained until then) once over the frame that step (7) draws next, with
+    // its own transform taken in design space, without joining the scene. With no renderer
+    // attached no frame is drawn and the node is let go.
+    void drawOnce(Node* node);
 
     Size frameSize() const { return m_frameSize; }
 
@@ -64,9 +89,18 @@ public:
     ActionManager& actionManager() { return m_actionManager; }
     Scheduler& scheduler() { return m_scheduler; }
     SceneManager& sceneManager() { return m_sceneManager; }
+    EventDispatcher& eventDispatcher() { return m_eventDispatcher; }
+    SettingsStore& settings() { return m_settings; }
+    AudioEngine& audio() { return m_audio; }
+    JavaBridge& javaBridge() { return m_javaBridge; }
     FileSystem& fileSystem() { return m_fileSystem; }
     TextureCache& textureCache() { return m_textureCache; }
     RandomSource& random() { return m_random; }
+    // Fonts of labels, loaded once per file (and size) for the runtime's life.
+    FontCache& fontCache();
+    // A new seed for each particle emitter's own generator: emitters differ from one another
+    // and a run repeats exactly, without touching the game's random source.
+    std::uint64_t nextParticleSeed() { return ++m_particleSeeds * 0x2545F4914F6CDD1Dull; }
 
     // Every line of the game's log and the diagnostic channel, in order.
     const std::vector<LogLine>& logLines() const { return m_logLines; }
@@ -89,7 +123,14 @@ private:
     // Declaration order is destruction order in reverse: the scene tree goes first, while the
     // managers that its nodes unregister from still exist.
     FileSystem m_fileSystem;
+    // Before everything that holds nodes: a node's destruction unbinds its listeners here.
+    EventDispatcher m_eventDispatcher{m_sceneManager};
+    SettingsStore m_settings{m_fileSystem};
+    AudioEngine m_audio{m_fileSystem};
+    JavaBridge m_javaBridge;
     TextureCache m_textureCache;
+    std::unique_ptr<FontCache> m_fontCache;  // made on first use; its pages come from the texture cache
+    std::uint64_t m_particleSeeds = 0;
     RandomSource m_random;
     ActionManager m_actionManager;
     Scheduler m_scheduler;
@@ -98,6 +139,8 @@ private:
 
     std::function<void()> m_inputStep;
     std::function<void()> m_drawStep;
+    std::unique_ptr<Renderer> m_renderer;
+    bool m_rendererAttached = false;
 
     std::mutex m_handOverMutex;
     std::vector<std::function<void()>> m_handedOver;

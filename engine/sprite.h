@@ -37,6 +37,9 @@ public:
     void setBlendFunc(const BlendFunc& blend) { m_blendFunc = blend; }
     const BlendFunc& getBlendFunc() const { return m_blendFunc; }
 
+    // Draws the whole texture over the content rectangle (engine/sprite_draw.cpp).
+    void draw(Renderer& renderer, const AffineTransform& nodeToFrame) override;
+
 protected:
     Sprite();
 

@@ -2,8 +2,9 @@
 //
 // Turns the asset manifest into a placeholder pack: every image becomes a tinted box of its
 // size with a darker border and its name written on it (an overlay only keeps the outline and
-// the name, so the image under it stays visible); every other name becomes a one-line text
-// file so the name exists in the pack.
+// the name, so the image under it stays visible); fonts and particle files become working ones
+// (see "Fonts and particle files" below); every other name becomes a one-line text file so the
+// name exists in the pack.
 //
 // Manifest lines: "name<TAB>WxH[<TAB>overlay]" for images (.png, .jpg, .jpeg), "name" for the
 // rest; '#' starts a comment line, blank lines are ignored. Only TAB separates fields because
@@ -14,6 +15,8 @@
 // change; names dropped from the manifest since the last run are deleted, so a stale file never
 // hides a name the game should no longer ask for.
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <png.h>
 #include <zlib.h>
 
@@ -30,9 +33,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -561,12 +567,327 @@ bool writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes, std
     return true;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Fonts and particle files
+//
+// A TrueType name gets a copy of the free font that the build names (PLACEHOLDER_FONT_FILE); a
+// bitmap-font ".fnt" name gets a font file in the BMFont text form and its page image
+// "<stem>_0.png", rasterised from that font at pack time; a ".plist" name gets a gravity
+// particle emitter whose texture is embedded in it (gzip + base64 of a PNG), so the pack needs
+// no further image name for it. Other names stay one-line text files.
+
+enum class OtherKind { TrueType, BitmapFont, ParticleFile, Text };
+
+OtherKind otherKindOf(std::string_view name) {
+    const std::string lower = lowered(name);
+    if (endsWith(lower, ".ttf") || endsWith(lower, ".otf")) return OtherKind::TrueType;
+    if (endsWith(lower, ".fnt")) return OtherKind::BitmapFont;
+    if (endsWith(lower, ".plist")) return OtherKind::ParticleFile;
+    return OtherKind::Text;
+}
+
+// The page image that goes with a bitmap font, beside it.
+std::string pageNameFor(const std::string& fntName) { return fntName.substr(0, fntName.size() - 4) + "_0.png"; }
+
+// Files made for an entry besides its own, so that they are indexed and cleaned up with it.
+std::vector<std::string> companionNames(const Entry& entry) {
+    if (entry.kind == Kind::Other && otherKindOf(entry.name) == OtherKind::BitmapFont) return {pageNameFor(entry.name)};
+    return {};
+}
+
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Glyphs of the bitmap font: printable ASCII, a light fill with a dark outline so the text reads
+// on any background.
+constexpr int kBitmapFontPixels = 32;
+constexpr int kBitmapFontOutline = 2;
+constexpr int kBitmapPageWidth = 256;
+
+struct RasterGlyph {
+    int codePoint = 0;
+    int width = 0, height = 0;  // with the outline
+    int left = 0, top = 0, advance = 0;
+    std::vector<std::uint8_t> fill, edge;  // coverage planes, width × height
+    int x = 0, y = 0;                       // place on the page
+};
+
+bool makeBitmapFont(const std::string& fntName, std::vector<std::uint8_t>& fntBytes, std::unique_ptr<Canvas>& page,
+                    std::string& error) {
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) {
+        error = "FreeType cannot start";
+        return false;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, PLACEHOLDER_FONT_FILE, 0, &face) != 0 ||
+        FT_Set_Pixel_Sizes(face, 0, kBitmapFontPixels) != 0) {
+        if (face) FT_Done_Face(face);
+        FT_Done_FreeType(library);
+        error = std::string("cannot open the font ") + PLACEHOLDER_FONT_FILE;
+        return false;
+    }
+    const int o = kBitmapFontOutline;
+    const int ascender = int((face->size->metrics.ascender + 63) / 64);
+    const int descender = int((-face->size->metrics.descender + 63) / 64);
+    const int lineHeight = ascender + descender + 2 * o;
+    const int base = ascender + o;
+
+    std::vector<RasterGlyph> glyphs;
+    for (int cp = 32; cp <= 126; ++cp) {
+        if (FT_Load_Char(face, FT_ULong(cp), FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        RasterGlyph g;
+        g.codePoint = cp;
+        g.advance = int((slot->advance.x + 32) / 64) + o;
+        g.left = slot->bitmap_left - o;
+        g.top = slot->bitmap_top + o;
+        if (bitmap.width > 0 && bitmap.rows > 0) {
+            g.width = int(bitmap.width) + 2 * o;
+            g.height = int(bitmap.rows) + 2 * o;
+            g.fill.assign(std::size_t(g.width) * std::size_t(g.height), 0);
+            for (unsigned y = 0; y < bitmap.rows; ++y)
+                for (unsigned x = 0; x < bitmap.width; ++x)
+                    g.fill[std::size_t(y + unsigned(o)) * std::size_t(g.width) + x + unsigned(o)] =
+                        bitmap.buffer[std::ptrdiff_t(y) * bitmap.pitch + std::ptrdiff_t(x)];
+            // The outline: the coverage spread over a disc of the outline's radius.
+            g.edge.assign(g.fill.size(), 0);
+            for (int y = 0; y < g.height; ++y)
+                for (int x = 0; x < g.width; ++x) {
+                    std::uint8_t best = 0;
+                    for (int dy = -o; dy <= o; ++dy)
+                        for (int dx = -o; dx <= o; ++dx) {
+                            const int sx = x + dx, sy = y + dy;
+                            if (dx * dx + dy * dy > o * o + 1 || sx < 0 || sy < 0 || sx >= g.width || sy >= g.height)
+                                continue;
+                            best = std::max(best, g.fill[std::size_t(sy) * std::size_t(g.width) + std::size_t(sx)]);
+                        }
+                    g.edge[std::size_t(y) * std::size_t(g.width) + std::size_t(x)] = best;
+                }
+        }
+        glyphs.push_back(std::move(g));
+    }
+
+    // Shelf packing, one pixel apart.
+    int x = 1, y = 1, shelf = 0;
+    for (RasterGlyph& g : glyphs) {
+        if (x + g.width + 1 > kBitmapPageWidth) {
+            x = 1;
+            y += shelf + 1;
+            shelf = 0;
+        }
+        g.x = x, g.y = y;
+        x += g.width + 1;
+        shelf = std::max(shelf, g.height);
+    }
+    const int pageHeight = (y + shelf + 1 + 3) / 4 * 4;
+    page = std::make_unique<Canvas>(kBitmapPageWidth, pageHeight);
+    constexpr Rgba kFill{255, 226, 96, 255}, kEdge{92, 48, 8, 255};
+    for (const RasterGlyph& g : glyphs)
+        for (int gy = 0; gy < g.height; ++gy)
+            for (int gx = 0; gx < g.width; ++gx) {
+                const std::size_t i = std::size_t(gy) * std::size_t(g.width) + std::size_t(gx);
+                const double fa = g.fill[i] / 255.0, ea = g.edge[i] / 255.0 * (1.0 - fa);
+                const double a = fa + ea;
+                if (a <= 0.0) continue;
+                auto channel = [&](std::uint8_t f, std::uint8_t e) {
+                    return std::uint8_t(std::lround((f * fa + e * ea) / a));
+                };
+                const Rgba c{channel(kFill.r, kEdge.r), channel(kFill.g, kEdge.g), channel(kFill.b, kEdge.b),
+                             std::uint8_t(std::lround(a * 255.0))};
+                std::memcpy(page->row(g.y + gy) + std::size_t(g.x + gx) * 4, &c, 4);
+            }
+
+    std::vector<std::string> kernings;
+    if (FT_HAS_KERNING(face)) {
+        for (const RasterGlyph& a : glyphs)
+            for (const RasterGlyph& b : glyphs) {
+                FT_Vector delta{0, 0};
+                if (FT_Get_Kerning(face, FT_Get_Char_Index(face, FT_ULong(a.codePoint)),
+                                   FT_Get_Char_Index(face, FT_ULong(b.codePoint)), FT_KERNING_DEFAULT, &delta) != 0)
+                    continue;
+                const long amount = (delta.x + (delta.x < 0 ? -32 : 32)) / 64;
+                if (amount != 0)
+                    kernings.push_back("kerning first=" + std::to_string(a.codePoint) +
+                                       " second=" + std::to_string(b.codePoint) + " amount=" + std::to_string(amount));
+            }
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+
+    const std::string pageFile = fs::path(pageNameFor(fntName)).filename().string();
+    std::ostringstream text;
+    text << "info face=\"placeholder\" size=" << kBitmapFontPixels
+         << " bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=1,1 outline="
+         << o << "\n";
+    text << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << kBitmapPageWidth
+         << " scaleH=" << pageHeight << " pages=1 packed=0\n";
+    text << "page id=0 file=\"" << pageFile << "\"\n";
+    text << "chars count=" << glyphs.size() << "\n";
+    for (const RasterGlyph& g : glyphs)
+        text << "char id=" << g.codePoint << " x=" << g.x << " y=" << g.y << " width=" << g.width
+             << " height=" << g.height << " xoffset=" << g.left << " yoffset=" << (base - g.top)
+             << " xadvance=" << g.advance << " page=0 chnl=15\n";
+    if (!kernings.empty()) {
+        text << "kernings count=" << kernings.size() << "\n";
+        for (const std::string& line : kernings) text << line << "\n";
+    }
+    const std::string out = text.str();
+    fntBytes.assign(out.begin(), out.end());
+    return true;
+}
+
+std::string base64(const std::vector<std::uint8_t>& bytes) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::uint32_t n = std::uint32_t(bytes[i]) << 16 | (i + 1 < bytes.size() ? std::uint32_t(bytes[i + 1]) << 8 : 0) |
+                                (i + 2 < bytes.size() ? std::uint32_t(bytes[i + 2]) : 0);
+        out += kAlphabet[(n >> 18) & 63];
+        out += kAlphabet[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? kAlphabet[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
+    }
+    return out;
+}
+
+bool gzipped(const std::vector<std::uint8_t>& bytes, std::vector<std::uint8_t>& out, std::string& error) {
+    z_stream stream{};
+    // 15 + 16: a gzip wrapper (with a zero time stamp, so the pack stays reproducible).
+    if (deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        error = "zlib cannot start";
+        return false;
+    }
+    out.resize(deflateBound(&stream, uLong(bytes.size())) + 32);
+    stream.next_in = const_cast<Bytef*>(bytes.data());
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = out.data();
+    stream.avail_out = uInt(out.size());
+    const int status = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END) {
+        error = "gzip compression failed";
+        return false;
+    }
+    return true;
+}
+
+// A reasonable gravity emitter: a narrow upward spray in the name's tint that falls back and
+// fades, with a soft round particle embedded as its texture.
+bool makeParticleFile(const Entry& entry, std::vector<std::uint8_t>& bytes, std::string& error) {
+    constexpr int kDot = 32;
+    Canvas dot(kDot, kDot);
+    for (int y = 0; y < kDot; ++y)
+        for (int x = 0; x < kDot; ++x) {
+            const double dx = (x + 0.5 - kDot / 2.0) / (kDot / 2.0), dy = (y + 0.5 - kDot / 2.0) / (kDot / 2.0);
+            const double falloff = std::clamp(1.0 - std::sqrt(dx * dx + dy * dy), 0.0, 1.0);
+            const Rgba c{255, 255, 255, std::uint8_t(std::lround(255.0 * falloff * falloff))};
+            std::memcpy(dot.row(y) + std::size_t(x) * 4, &c, 4);
+        }
+    std::vector<std::uint8_t> png, packed;
+    if (!encodePng(dot, png, error) || !gzipped(png, packed, error)) return false;
+
+    const Rgba tint = tintFor(entry.name);
+    const std::string stem = fs::path(entry.name).stem().string();
+    std::ostringstream text;
+    text.setf(std::ios::fixed);
+    text.precision(4);
+    text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    auto real = [&](const char* key, double value) { text << "\t<key>" << key << "</key>\n\t<real>" << value << "</real>\n"; };
+    auto integer = [&](const char* key, long value) {
+        text << "\t<key>" << key << "</key>\n\t<integer>" << value << "</integer>\n";
+    };
+    auto string = [&](const char* key, const std::string& value) {
+        text << "\t<key>" << key << "</key>\n\t<string>" << value << "</string>\n";
+    };
+    string("configName", "placeholder " + stem);
+    integer("emitterType", 0);
+    integer("maxParticles", 200);
+    real("duration", -1.0);
+    real("particleLifespan", 0.8);
+    real("particleLifespanVariance", 0.3);
+    real("angle", 90.0);
+    real("angleVariance", 15.0);
+    real("speed", 250.0);
+    real("speedVariance", 50.0);
+    real("gravityx", 0.0);
+    real("gravityy", -300.0);
+    real("radialAcceleration", 0.0);
+    real("radialAccelVariance", 0.0);
+    real("tangentialAcceleration", 0.0);
+    real("tangentialAccelVariance", 0.0);
+    real("sourcePositionx", 0.0);
+    real("sourcePositiony", 0.0);
+    real("sourcePositionVariancex", 5.0);
+    real("sourcePositionVariancey", 5.0);
+    real("startParticleSize", 24.0);
+    real("startParticleSizeVariance", 8.0);
+    real("finishParticleSize", 8.0);
+    real("finishParticleSizeVariance", 4.0);
+    real("rotationStart", 0.0);
+    real("rotationStartVariance", 0.0);
+    real("rotationEnd", 0.0);
+    real("rotationEndVariance", 0.0);
+    real("startColorRed", tint.r / 255.0);
+    real("startColorGreen", tint.g / 255.0);
+    real("startColorBlue", tint.b / 255.0);
+    real("startColorAlpha", 0.9);
+    real("startColorVarianceRed", 0.1);
+    real("startColorVarianceGreen", 0.1);
+    real("startColorVarianceBlue", 0.1);
+    real("startColorVarianceAlpha", 0.1);
+    real("finishColorRed", tint.r / 255.0);
+    real("finishColorGreen", tint.g / 255.0);
+    real("finishColorBlue", tint.b / 255.0);
+    real("finishColorAlpha", 0.0);
+    real("finishColorVarianceRed", 0.0);
+    real("finishColorVarianceGreen", 0.0);
+    real("finishColorVarianceBlue", 0.0);
+    real("finishColorVarianceAlpha", 0.0);
+    integer("blendFuncSource", 770);      // source alpha
+    integer("blendFuncDestination", 1);   // one: additive
+    string("textureFileName", stem + "_particle.png");
+    string("textureImageData", base64(packed));
+    text << "</dict>\n</plist>\n";
+    const std::string out = text.str();
+    bytes.assign(out.begin(), out.end());
+    return true;
+}
+
+// The bytes of a name that is not an image; may write companion files beside it.
+bool makeOtherFile(const Entry& entry, const fs::path& outDir, std::vector<std::uint8_t>& bytes, std::string& error) {
+    switch (otherKindOf(entry.name)) {
+        case OtherKind::TrueType: return readWholeFile(PLACEHOLDER_FONT_FILE, bytes, error);
+        case OtherKind::ParticleFile: return makeParticleFile(entry, bytes, error);
+        case OtherKind::BitmapFont: {
+            std::unique_ptr<Canvas> page;
+            if (!makeBitmapFont(entry.name, bytes, page, error)) return false;
+            std::vector<std::uint8_t> pagePng;
+            if (!encodePng(*page, pagePng, error)) return false;
+            const fs::path pagePath = outDir / pageNameFor(entry.name);
+            return sameAsFile(pagePath, pagePng) || writeFile(pagePath, pagePng, error);
+        }
+        case OtherKind::Text: break;
+    }
+    bytes = placeholderText(entry);
+    return true;
+}
+
 enum class Outcome { Written, Unchanged, Failed };
 
 Outcome produce(const Entry& entry, const fs::path& outDir, std::string& error) {
     std::vector<std::uint8_t> bytes;
     if (entry.kind == Kind::Other) {
-        bytes = placeholderText(entry);
+        if (!makeOtherFile(entry, outDir, bytes, error)) return Outcome::Failed;
     } else {
         const Canvas canvas = drawPlaceholder(entry);
         const bool ok = entry.kind == Kind::Png ? encodePng(canvas, bytes, error) : encodeJpeg(canvas, bytes, error);
@@ -579,7 +900,10 @@ Outcome produce(const Entry& entry, const fs::path& outDir, std::string& error) 
 
 std::vector<std::uint8_t> indexBytes(const std::vector<Entry>& entries) {
     std::string text;
-    for (const Entry& entry : entries) text += entry.name + "\n";
+    for (const Entry& entry : entries) {
+        text += entry.name + "\n";
+        for (const std::string& companion : companionNames(entry)) text += companion + "\n";
+    }
     return {text.begin(), text.end()};
 }
 
@@ -589,7 +913,10 @@ int removeDropped(const fs::path& outDir, const std::vector<Entry>& entries) {
     std::ifstream in(outDir / std::string(kIndexName));
     if (!in) return 0;
     std::set<std::string> current;
-    for (const Entry& entry : entries) current.insert(entry.name);
+    for (const Entry& entry : entries) {
+        current.insert(entry.name);
+        for (const std::string& companion : companionNames(entry)) current.insert(companion);
+    }
     int removed = 0;
     std::string name;
     while (std::getline(in, name)) {

@@ -1,8 +1,12 @@
 #include "tests/support/game_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+
+#include "engine/application.h"
+#include "engine/process_exit.h"
 
 namespace engine_test {
 
@@ -14,6 +18,31 @@ void GameFixture::SetUp() {
     ASSERT_NE(mkdtemp(folder), nullptr);
     m_writable = std::string(folder) + "/";
     m_runtime->fileSystem().setWritablePath(m_writable);
+    installHost(hostActivityMethods());
+    engine::setExitHook([this] { ++m_exitRequests; });
+}
+
+std::vector<engine::JavaMethod> hostActivityMethods() {
+    std::vector<engine::JavaMethod> methods;
+    for (const char* name :
+         {"openURL", "RateUs", "requestNewInterstitial", "ShowFullScreenAd", "ShowRewardedVideo", "openShare"})
+        methods.push_back({kHostActivityClassPath, name, "()V"});
+    return methods;
+}
+
+void GameFixture::installHost(std::vector<engine::JavaMethod> methods) {
+    auto host = std::make_unique<engine::RecordingJavaHost>(std::move(methods));
+    m_host = host.get();
+    m_runtime->javaBridge().installHost(std::move(host));
+}
+
+engine::HeadlessAudioBackend& GameFixture::audioOutput() {
+    engine::HeadlessAudioBackend* output = m_runtime->audio().headless();
+    if (!output) {
+        ADD_FAILURE() << "the audio engine has no headless output";
+        std::abort();
+    }
+    return *output;
 }
 
 void GameFixture::TearDown() {
@@ -21,6 +50,8 @@ void GameFixture::TearDown() {
     for (const std::string& name : unexpectedMissingAssets())
         ADD_FAILURE() << "the game asked for \"" << name << "\", which the asset pack does not have";
     m_runtime.reset();
+    m_host = nullptr;
+    engine::setExitHook({});
     engine::Runtime::setCurrent(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(m_writable, ignored);
@@ -48,6 +79,68 @@ engine::Scene* GameFixture::startScene() {
 }
 
 engine::Scene* GameFixture::runningScene() const { return m_runtime->sceneManager().getRunningScene(); }
+
+// ---- Input
+
+void GameFixture::down(float x, float y, int finger) {
+    m_runtime->eventDispatcher().queueTouchBegan(finger, m_runtime->sceneManager().convertDesignToView({x, y}));
+    frames(1);
+}
+
+void GameFixture::move(float x, float y, int finger) {
+    m_runtime->eventDispatcher().queueTouchMoved(finger, m_runtime->sceneManager().convertDesignToView({x, y}));
+    frames(1);
+}
+
+void GameFixture::up(float x, float y, int finger) {
+    m_runtime->eventDispatcher().queueTouchEnded(finger, m_runtime->sceneManager().convertDesignToView({x, y}));
+    frames(1);
+}
+
+void GameFixture::tap(float x, float y) {
+    down(x, y);
+    up(x, y);
+}
+
+void GameFixture::drag(const std::vector<engine::Point>& path, double seconds) {
+    if (path.empty()) {
+        ADD_FAILURE() << "drag along an empty path";
+        return;
+    }
+    down(path.front().x, path.front().y);
+    double total = 0.0;
+    for (std::size_t i = 1; i < path.size(); ++i) total += double(path[i - 1].distance(path[i]));
+    const int moves = std::max(1, int(std::lround(seconds * 60.0)));
+    for (int k = 1; k < moves; ++k) {
+        double left = total * k / moves;
+        engine::Point at = path.back();
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            const double length = double(path[i - 1].distance(path[i]));
+            if (left <= length && length > 0.0) {
+                const float t = float(left / length);
+                at = path[i - 1] + (path[i] - path[i - 1]) * t;
+                break;
+            }
+            left -= length;
+        }
+        move(at.x, at.y);
+    }
+    move(path.back().x, path.back().y);
+    up(path.back().x, path.back().y);
+}
+
+void GameFixture::tapNode(const engine::Node* node) {
+    const engine::Rect box = worldBox(node);
+    tap(box.midX(), box.midY());
+}
+
+void GameFixture::backKey() {
+    m_runtime->eventDispatcher().queueKeyReleased(engine::KeyCode::Back);
+    frames(1);
+}
+
+void GameFixture::background() { engine::glue::enterBackground(); }
+void GameFixture::foreground() { engine::glue::enterForeground(); }
 
 namespace {
 void collect(const engine::Node* node, std::vector<engine::Node*>& out) {

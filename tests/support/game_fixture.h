@@ -12,12 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio_backend.h"
 #include "engine/geometry.h"
+#include "engine/java_bridge.h"
 #include "engine/node.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
+#include "engine/settings_store.h"
 
 namespace engine_test {
+
+// The host activity's class path that the recording host answers for.
+inline constexpr const char* kHostActivityClassPath = "org/wendlecott/app/HostActivity";
+// The host activity's six static methods: openURL, RateUs, requestNewInterstitial,
+// ShowFullScreenAd, ShowRewardedVideo and openShare, all "()V", on kHostActivityClassPath.
+std::vector<engine::JavaMethod> hostActivityMethods();
 
 class GameFixture : public ::testing::Test {
 protected:
@@ -48,6 +57,27 @@ protected:
     engine::Scene* startScene();
     engine::Scene* runningScene() const;
 
+    // ---- Input in design coordinates. Each point is converted to view pixels and queued as the
+    // host would queue it, so the engine's conversion back to design space is exercised. Every
+    // event is followed by one frame, so it has been delivered when the helper returns. finger
+    // is the host's id of the finger; another id is a second finger.
+    void down(float x, float y, int finger = 0);
+    void move(float x, float y, int finger = 0);
+    void up(float x, float y, int finger = 0);
+    // down and up at the point (two frames).
+    void tap(float x, float y);
+    // Down on the first point; then one move per frame for the duration (at least one), evenly
+    // spaced along the path by length and ending on its last point; then up there.
+    void drag(const std::vector<engine::Point>& path, double seconds);
+    // A tap at the centre of the node's world (design space) bounding box.
+    void tapNode(const engine::Node* node);
+    // The Android back key, released (one frame).
+    void backKey();
+
+    // ---- Lifecycle, delivered through the glue as the host does (no frame is stepped).
+    void background();
+    void foreground();
+
     // ---- Queries over the running scene (or a given root), in drawing order.
     std::vector<engine::Node*> nodesWithImage(const std::string& image, const engine::Node* root = nullptr) const;
     // The k-th (from 1) node with the image, or null.
@@ -71,17 +101,48 @@ protected:
     std::vector<std::string> diagnosticLines() const;
     std::vector<std::string> gameLogLines() const;
 
+    // ---- Services.
+    engine::SettingsStore& settings() { return m_runtime->settings(); }
+    // Every set and flush of the settings store, in order.
+    const std::vector<engine::SettingsWrite>& settingsLog() const { return m_runtime->settings().writeLog(); }
+    // The headless audio output and every call it received, in order.
+    engine::HeadlessAudioBackend& audioOutput();
+    const std::vector<engine::AudioCall>& audioLog() { return audioOutput().calls(); }
+    // The recording Java host (installed with hostActivityMethods() at the start of each test)
+    // and the host calls it recorded, in order.
+    engine::RecordingJavaHost& host() { return *m_host; }
+    const std::vector<engine::JavaMethod>& hostCalls() const { return m_host->calls(); }
+    // Replaces the recording host by a fresh one that knows only these methods.
+    void installHost(std::vector<engine::JavaMethod> methods);
+    // How often the process was asked to end (the exit is intercepted in every test).
+    int exitRequests() const { return m_exitRequests; }
+    bool exitRequested() const { return m_exitRequests > 0; }
+
 private:
     engine::Size m_window;
     std::unique_ptr<engine::Runtime> m_runtime;
     std::string m_writable;
     std::set<std::string> m_expectedMissing;
+    engine::RecordingJavaHost* m_host = nullptr;  // owned by the runtime's Java bridge
+    int m_exitRequests = 0;
 };
 
 // The same harness in a portrait window.
 class PortraitFixture : public GameFixture {
 protected:
     PortraitFixture() : GameFixture(engine::Size(768, 1024)) {}
+};
+
+// The same harness in a square window.
+class SquareFixture : public GameFixture {
+protected:
+    SquareFixture() : GameFixture(engine::Size(768, 768)) {}
+};
+
+// The harness in the window size of the test's parameter (TEST_P over window sizes).
+class WindowSizeFixture : public GameFixture, public ::testing::WithParamInterface<engine::Size> {
+protected:
+    WindowSizeFixture() : GameFixture(GetParam()) {}
 };
 
 }  // namespace engine_test

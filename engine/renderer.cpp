@@ -1,0 +1,901 @@
+#include "engine/renderer.h"
+
+#include <pixman.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+#include "engine/image.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/ref.h"
+#include "engine/texture.h"
+
+namespace engine {
+namespace {
+
+// ---- Geometry in double: the per-draw set-up runs in double so that large positions and
+// strong magnifications keep their precision; only the per-pixel stepping is fixed-point.
+
+// x' = a·x + c·y + tx, y' = b·x + d·y + ty (the layout of AffineTransform).
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    static Affine from(const AffineTransform& t) { return {t.a, t.b, t.c, t.d, t.tx, t.ty}; }
+    Affine operator*(const Affine& o) const {
+        return {a * o.a + c * o.b,        b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d,        a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
+    double det() const { return a * d - b * c; }
+    std::optional<Affine> inverse() const {
+        const double k = det();
+        if (!std::isfinite(k) || std::abs(k) < 1e-12) return std::nullopt;
+        const double ia = d / k, ib = -b / k, ic = -c / k, id = a / k;
+        return Affine{ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+    }
+    bool finite() const {
+        return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) && std::isfinite(tx) &&
+               std::isfinite(ty);
+    }
+};
+
+// A box of whole pixels, [x0, x1) × [y0, y1).
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    PixelBox intersect(const PixelBox& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+};
+
+// Pixel index range whose centres i + 0.5 lie in [lo, hi), limited to [minIndex, maxIndex).
+void centreRange(double lo, double hi, int minIndex, int maxIndex, int& first, int& end) {
+    const double f = std::ceil(lo - 0.5);
+    const double e = std::ceil(hi - 0.5);
+    first = f <= double(minIndex) ? minIndex : (f >= double(maxIndex) ? maxIndex : int(f));
+    end = e <= double(minIndex) ? minIndex : (e >= double(maxIndex) ? maxIndex : int(e));
+}
+
+// The x range where 0 <= k·x + m < 1, as [lo, hi); empty when lo >= hi.
+void unitRange(double k, double m, double& lo, double& hi) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    if (std::abs(k) < 1e-15) {
+        if (m >= 0.0 && m < 1.0) {
+            lo = -kInf, hi = kInf;
+        } else {
+            lo = 0.0, hi = 0.0;
+        }
+        return;
+    }
+    const double r0 = -m / k, r1 = (1.0 - m) / k;
+    lo = std::min(r0, r1);
+    hi = std::max(r0, r1);
+}
+
+// ---- Pixel arithmetic on premultiplied 0xAARRGGBB, two channels at a time in 16-bit lanes.
+
+constexpr std::uint32_t kLanes = 0x00FF00FFu;
+
+// p × f / 255 per channel, rounded.
+inline std::uint32_t scalePixel(std::uint32_t p, std::uint32_t f) {
+    std::uint32_t rb = (p & kLanes) * f + 0x00800080u;
+    std::uint32_t ag = ((p >> 8) & kLanes) * f + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & kLanes)) >> 8) & kLanes;
+    ag = (ag + ((ag >> 8) & kLanes)) & ~kLanes;
+    return rb | ag;
+}
+
+// Per-channel sum saturated at 255.
+inline std::uint32_t addSaturated(std::uint32_t x, std::uint32_t y) {
+    std::uint32_t rb = (x & kLanes) + (y & kLanes);
+    std::uint32_t ag = ((x >> 8) & kLanes) + ((y >> 8) & kLanes);
+    rb |= 0x01000100u - ((rb >> 8) & 0x00010001u);
+    ag |= 0x01000100u - ((ag >> 8) & 0x00010001u);
+    return (rb & kLanes) | ((ag & kLanes) << 8);
+}
+
+// a + (b − a) × w / 256 per channel, w in 0..256.
+inline std::uint32_t lerpPixel(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    const std::uint32_t iw = 256 - w;
+    const std::uint32_t rb = (((a & kLanes) * iw + (b & kLanes) * w) >> 8) & kLanes;
+    const std::uint32_t ag = (((a >> 8) & kLanes) * iw + ((b >> 8) & kLanes) * w) & ~kLanes;
+    return rb | ag;
+}
+
+inline std::uint32_t alphaOf(std::uint32_t p) { return p >> 24; }
+
+std::uint32_t premultiply(const Color4B& c) {
+    auto mul = [](unsigned v, unsigned a) { return (v * a + 127) / 255; };
+    return (std::uint32_t(c.a) << 24) | (mul(c.r, c.a) << 16) | (mul(c.g, c.a) << 8) | mul(c.b, c.a);
+}
+
+inline std::uint32_t factorValue(BlendFactor f, std::uint32_t src, std::uint32_t dst) {
+    switch (f) {
+        case BlendFactor::Zero: return 0;
+        case BlendFactor::One: return 255;
+        case BlendFactor::SrcAlpha: return alphaOf(src);
+        case BlendFactor::OneMinusSrcAlpha: return 255 - alphaOf(src);
+        case BlendFactor::DstAlpha: return alphaOf(dst);
+        case BlendFactor::OneMinusDstAlpha: return 255 - alphaOf(dst);
+    }
+    return 0;
+}
+
+// ---- Span kernels. Where the processor has SSE2 (every x86-64) four pixels go at a time,
+// channels widened to 16-bit lanes; the plain code does the rest of a span and serves other
+// processors. Both round the same way.
+
+#if defined(__SSE2__)
+
+// x × f / 255 per 16-bit lane (x, f ≤ 255), rounded as scalePixel() rounds.
+inline __m128i mul255(__m128i x, __m128i f) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+// The alpha of each of the two widened pixels, spread over its four lanes.
+inline __m128i spreadAlpha(__m128i wide) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, 0xFF), 0xFF); }
+inline __m128i load4(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void store4(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline bool allOpaque(__m128i s) {
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), alpha)) == 0xFFFF;
+}
+inline bool allZero(__m128i s) { return _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF; }
+
+// Four pixels each scaled by its own alpha (byAlpha) or by 255 minus it, taken from `of`.
+template <bool kInverse>
+inline __m128i scaleByAlpha4(__m128i p, __m128i of) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i flo = spreadAlpha(_mm_unpacklo_epi8(of, zero));
+    __m128i fhi = spreadAlpha(_mm_unpackhi_epi8(of, zero));
+    if constexpr (kInverse) {
+        flo = _mm_xor_si128(flo, _mm_set1_epi16(0xFF));
+        fhi = _mm_xor_si128(fhi, _mm_set1_epi16(0xFF));
+    }
+    return _mm_packus_epi16(mul255(_mm_unpacklo_epi8(p, zero), flo), mul255(_mm_unpackhi_epi8(p, zero), fhi));
+}
+#endif
+
+// The five blend functions the game uses, each as one step on four pixels (SSE2) and on one.
+enum class FastBlend { Over, AddScaled, Add, Erase, AlphaOver };
+
+inline std::uint32_t blendOne(FastBlend kind, std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = alphaOf(s);
+    switch (kind) {
+        case FastBlend::Over: return a == 255 ? s : addSaturated(s, scalePixel(d, 255 - a));
+        case FastBlend::AddScaled: return addSaturated(scalePixel(s, a), d);
+        case FastBlend::Add: return addSaturated(s, d);
+        case FastBlend::Erase: return scalePixel(d, 255 - a);
+        case FastBlend::AlphaOver: return addSaturated(scalePixel(s, a), scalePixel(d, 255 - a));
+    }
+    return d;
+}
+
+template <FastBlend kKind>
+void blendFast(std::uint32_t* dst, const std::uint32_t* src, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = load4(src + i);
+        // Every kind leaves the destination alone under a fully transparent source.
+        if (allZero(s)) continue;
+        if constexpr (kKind == FastBlend::Over) {
+            if (allOpaque(s)) {
+                store4(dst + i, s);
+                continue;
+            }
+        }
+        const __m128i d = load4(dst + i);
+        __m128i r;
+        if constexpr (kKind == FastBlend::Over) r = _mm_adds_epu8(s, scaleByAlpha4<true>(d, s));
+        if constexpr (kKind == FastBlend::AddScaled) r = _mm_adds_epu8(scaleByAlpha4<false>(s, s), d);
+        if constexpr (kKind == FastBlend::Add) r = _mm_adds_epu8(s, d);
+        if constexpr (kKind == FastBlend::Erase) r = scaleByAlpha4<true>(d, s);
+        if constexpr (kKind == FastBlend::AlphaOver) r = _mm_adds_epu8(scaleByAlpha4<false>(s, s), scaleByAlpha4<true>(d, s));
+        store4(dst + i, r);
+    }
+#endif
+    for (; i < n; ++i)
+        if (src[i] != 0) dst[i] = blendOne(kKind, src[i], dst[i]);
+}
+
+// Blends n source pixels onto n destination pixels. The game's blend functions get loops of
+// their own; every other pair goes through the general per-pixel factors.
+void blendSpan(std::uint32_t* dst, const std::uint32_t* src, int n, const BlendFunc& blend) {
+    using F = BlendFactor;
+    if (blend == BlendFunc{F::One, F::OneMinusSrcAlpha}) return blendFast<FastBlend::Over>(dst, src, n);
+    if (blend == BlendFunc{F::SrcAlpha, F::One}) return blendFast<FastBlend::AddScaled>(dst, src, n);
+    if (blend == BlendFunc{F::One, F::One}) return blendFast<FastBlend::Add>(dst, src, n);
+    if (blend == BlendFunc{F::Zero, F::OneMinusSrcAlpha}) return blendFast<FastBlend::Erase>(dst, src, n);
+    if (blend == BlendFunc{F::SrcAlpha, F::OneMinusSrcAlpha}) return blendFast<FastBlend::AlphaOver>(dst, src, n);
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t s = src[i], d = dst[i];
+        dst[i] = addSaturated(scalePixel(s, factorValue(blend.src, s, d)), scalePixel(d, factorValue(blend.dst, s, d)));
+    }
+}
+
+// The pixman operator that computes the blend function on premultiplied pixels, if any.
+std::optional<pixman_op_t> pixmanOperator(const BlendFunc& blend) {
+    using F = BlendFactor;
+    struct Entry {
+        F src, dst;
+        pixman_op_t op;
+    };
+    static constexpr Entry kTable[] = {
+        {F::Zero, F::Zero, PIXMAN_OP_CLEAR},
+        {F::One, F::Zero, PIXMAN_OP_SRC},
+        {F::Zero, F::One, PIXMAN_OP_DST},
+        {F::One, F::OneMinusSrcAlpha, PIXMAN_OP_OVER},
+        {F::OneMinusDstAlpha, F::One, PIXMAN_OP_OVER_REVERSE},
+        {F::DstAlpha, F::Zero, PIXMAN_OP_IN},
+        {F::Zero, F::SrcAlpha, PIXMAN_OP_IN_REVERSE},
+        {F::OneMinusDstAlpha, F::Zero, PIXMAN_OP_OUT},
+        {F::Zero, F::OneMinusSrcAlpha, PIXMAN_OP_OUT_REVERSE},
+        {F::DstAlpha, F::OneMinusSrcAlpha, PIXMAN_OP_ATOP},
+        {F::OneMinusDstAlpha, F::SrcAlpha, PIXMAN_OP_ATOP_REVERSE},
+        {F::OneMinusDstAlpha, F::OneMinusSrcAlpha, PIXMAN_OP_XOR},
+        {F::One, F::One, PIXMAN_OP_ADD},
+    };
+    for (const Entry& e : kTable)
+        if (e.src == blend.src && e.dst == blend.dst) return e.op;
+    return std::nullopt;
+}
+
+// Pixman's fixed-point coordinates hold about ±32767.
+constexpr double kPixmanCoordinateLimit = 30000.0;
+
+struct PixmanImage {
+    pixman_image_t* image = nullptr;
+    PixmanImage() = default;
+    explicit PixmanImage(pixman_image_t* i) : image(i) {}
+    PixmanImage(const PixmanImage&) = delete;
+    PixmanImage& operator=(const PixmanImage&) = delete;
+    ~PixmanImage() {
+        if (image) pixman_image_unref(image);
+    }
+};
+
+pixman_image_t* wrapPixels(std::uint32_t* pixels, int width, int height, int stridePixels) {
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, pixels, stridePixels * int(sizeof(std::uint32_t)));
+}
+
+}  // namespace
+
+// ---- State behind the public calls.
+
+struct Renderer::Impl {
+    enum class ClipKind { Rect, Stencil };
+    struct Clip {
+        PixelBox box;
+        ClipKind kind;
+    };
+    // One stencil level: the mask of passing pixels and the raster the stencil was drawn into.
+    struct MaskLevel {
+        std::vector<std::uint8_t> mask;
+        std::vector<std::uint32_t> raster;
+        const std::uint8_t* previousMask = nullptr;
+        std::uint32_t* previousRedirect = nullptr;
+    };
+
+    std::vector<Clip> clips;
+    std::vector<std::unique_ptr<MaskLevel>> maskLevels;  // kept between frames for reuse
+    std::size_t maskDepth = 0;
+    const std::uint8_t* activeMask = nullptr;  // null: no stencil applies
+    std::uint32_t* redirect = nullptr;         // non-null while a stencil is drawn
+    std::vector<RefPtr<Node>> once;
+    std::vector<std::uint32_t> span;     // one row of source pixels
+    std::vector<std::uint32_t> columns;  // texel columns mixed down, for magnified rows
+};
+
+Renderer::Renderer(int widthPixels, int heightPixels) : m_impl(std::make_unique<Impl>()) {
+    const bool fits = widthPixels >= 1 && heightPixels >= 1 && widthPixels <= kMaxImageSide &&
+                      heightPixels <= kMaxImageSide &&
+                      std::int64_t(widthPixels) * heightPixels <= kMaxImagePixels;
+    if (!fits) {
+        diagnosticf("renderer: frame size %d x %d is not usable; drawing nothing", widthPixels, heightPixels);
+        return;
+    }
+    m_width = widthPixels;
+    m_height = heightPixels;
+    m_own.assign(std::size_t(m_width) * std::size_t(m_height), 0xFF000000u);
+}
+
+Renderer::Renderer(Texture& target) : m_texture(&target), m_impl(std::make_unique<Impl>()) {
+    m_texture->retain();
+    m_width = target.pixelsWide();
+    m_height = target.pixelsHigh();
+    if (m_width < 1 || m_height < 1) m_width = m_height = 0;
+}
+
+Renderer::~Renderer() {
+    m_impl->once.clear();
+    if (m_texture) m_texture->release();
+}
+
+const std::vector<std::uint32_t>& Renderer::pixels() const { return m_texture ? m_texture->pixels() : m_own; }
+
+std::uint32_t Renderer::pixel(int x, int y) const {
+    if (!targetUsable() || x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
+    return pixels()[std::size_t(y) * std::size_t(m_width) + std::size_t(x)];
+}
+
+bool Renderer::targetUsable() const {
+    return m_width > 0 && pixels().size() == std::size_t(m_width) * std::size_t(m_height);
+}
+
+std::uint32_t* Renderer::targetPixels() {
+    if (m_impl->redirect) return m_impl->redirect;
+    return m_texture ? m_texture->mutablePixels().data() : m_own.data();
+}
+
+void Renderer::clear(const Color4B& color) {
+    if (!targetUsable()) return;
+    std::uint32_t* p = targetPixels();
+    if (!pixman_fill(p, m_width, 32, 0, 0, m_width, m_height, premultiply(color)))
+        std::fill(p, p + std::size_t(m_width) * std::size_t(m_height), premultiply(color));
+}
+
+AffineTransform Renderer::designToFrame(Size designSize, int widthPixels, int heightPixels) {
+    const float w = float(widthPixels), h = float(heightPixels);
+    const float dw = designSize.width > 0.0f ? designSize.width : w;
+    const float dh = designSize.height > 0.0f ? designSize.height : h;
+    return {w / dw, 0.0f, 0.0f, -h / dh, 0.0f, h};
+}
+
+void Renderer::drawScene(Node* root, Size designSize) {
+    resetStats();
+    if (!m_impl->clips.empty() || m_impl->maskDepth != 0) {
+        diagnostic("renderer: a clip or stencil was left pushed by the previous frame; dropped");
+        m_impl->clips.clear();
+        m_impl->maskDepth = 0;
+        m_impl->activeMask = nullptr;
+        m_impl->redirect = nullptr;
+    }
+    clear(Color4B{0, 0, 0, 255});
+    const AffineTransform base = designToFrame(designSize, m_width, m_height);
+    if (root) root->visit(*this, base);
+    // Nodes queued during this draw wait for the next one.
+    std::vector<RefPtr<Node>> once;
+    once.swap(m_impl->once);
+    for (const RefPtr<Node>& node : once) node->visit(*this, base);
+}
+
+void Renderer::drawOnce(Node* node) {
+    if (node) m_impl->once.emplace_back(node);
+}
+
+// ---- Clipping
+
+namespace {
+PixelBox frameBox(int w, int h) { return {0, 0, w, h}; }
+}  // namespace
+
+void Renderer::pushClipRect(const Rect& frameRect) {
+    PixelBox box;
+    const double x0 = std::min(frameRect.minX(), frameRect.maxX()), x1 = std::max(frameRect.minX(), frameRect.maxX());
+    const double y0 = std::min(frameRect.minY(), frameRect.maxY()), y1 = std::max(frameRect.minY(), frameRect.maxY());
+    if (std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)) {
+        centreRange(x0, x1, 0, m_width, box.x0, box.x1);
+        centreRange(y0, y1, 0, m_height, box.y0, box.y1);
+    }
+    const PixelBox outer = m_impl->clips.empty() ? frameBox(m_width, m_height) : m_impl->clips.back().box;
+    m_impl->clips.push_back({outer.intersect(box), Impl::ClipKind::Rect});
+}
+
+void Renderer::popClip() {
+    if (m_impl->clips.empty() || m_impl->clips.back().kind != Impl::ClipKind::Rect) {
+        diagnostic("renderer: popClip without a matching pushClipRect; ignored");
+        return;
+    }
+    m_impl->clips.pop_back();
+}
+
+void Renderer::pushStencil(Node* stencil, const AffineTransform& parentToFrame, float alphaThreshold) {
+    Impl& impl = *m_impl;
+    const PixelBox outer = impl.clips.empty() ? frameBox(m_width, m_height) : impl.clips.back().box;
+    if (impl.maskLevels.size() <= impl.maskDepth) impl.maskLevels.push_back(std::make_unique<Impl::MaskLevel>());
+    Impl::MaskLevel& level = *impl.maskLevels[impl.maskDepth++];
+    level.previousMask = impl.activeMask;
+    level.previousRedirect = impl.redirect;
+    PixelBox passing{0, 0, 0, 0};
+    bool masked = false;
+    if (targetUsable() && !outer.empty() && stencil) {
+        masked = true;
+        const std::size_t count = std::size_t(m_width) * std::size_t(m_height);
+        level.mask.resize(count);
+        level.raster.resize(count);
+        for (int y = outer.y0; y < outer.y1; ++y)
+            std::memset(level.raster.data() + std::size_t(y) * m_width + outer.x0, 0,
+                        std::size_t(outer.x1 - outer.x0) * sizeof(std::uint32_t));
+        // The stencil draws unmasked into its own raster, inside the current clip.
+        impl.activeMask = nullptr;
+        impl.redirect = level.raster.data();
+        impl.clips.push_back({outer, Impl::ClipKind::Stencil});
+        stencil->visit(*this, parentToFrame);
+        impl.clips.pop_back();
+        impl.redirect = level.previousRedirect;
+
+        // An alpha threshold of 1 or more means no alpha test: any alpha counts.
+        const float t = std::isfinite(alphaThreshold) ? std::clamp(alphaThreshold, 0.0f, 1.0f) : 0.0f;
+        const std::uint32_t cut = t >= 1.0f ? 0u : std::uint32_t(std::floor(t * 255.0f));
+        passing = {outer.x1, outer.y1, outer.x0, outer.y0};
+        const std::uint8_t* outerMask = level.previousMask;
+        for (int y = outer.y0; y < outer.y1; ++y) {
+            const std::size_t row = std::size_t(y) * std::size_t(m_width);
+            for (int x = outer.x0; x < outer.x1; ++x) {
+                const bool pass = alphaOf(level.raster[row + x]) > cut && (!outerMask || outerMask[row + x]);
+                level.mask[row + x] = pass ? 1 : 0;
+                if (pass) {
+                    passing.x0 = std::min(passing.x0, x), passing.x1 = std::max(passing.x1, x + 1);
+                    passing.y0 = std::min(passing.y0, y), passing.y1 = std::max(passing.y1, y + 1);
+                }
+            }
+        }
+        if (passing.empty()) passing = {0, 0, 0, 0};
+    }
+    // Without a mask nothing passes: the clip box below is empty.
+    impl.activeMask = masked ? level.mask.data() : nullptr;
+    impl.clips.push_back({outer.intersect(passing), Impl::ClipKind::Stencil});
+}
+
+void Renderer::popStencil() {
+    Impl& impl = *m_impl;
+    if (impl.maskDepth == 0 || impl.clips.empty() || impl.clips.back().kind != Impl::ClipKind::Stencil) {
+        diagnostic("renderer: popStencil without a matching pushStencil; ignored");
+        return;
+    }
+    impl.clips.pop_back();
+    Impl::MaskLevel& level = *impl.maskLevels[--impl.maskDepth];
+    impl.activeMask = level.previousMask;
+    impl.redirect = level.previousRedirect;
+}
+
+// ---- Drawing
+
+namespace {
+
+// Everything a draw needs once its geometry is known.
+struct QuadSetup {
+    Affine frameToUnit;  // frame pixel coordinates -> (u, v) in the unit square of dest
+    PixelBox box;        // the quad's pixel box cut to the clip
+};
+
+// Maps the unit square onto dest in node space and then onto the frame; returns nothing when
+// the quad is degenerate, not finite, or misses the clip box (culled).
+std::optional<QuadSetup> setUpQuad(const Rect& dest, const AffineTransform& nodeToFrame, const PixelBox& clip,
+                                   bool& culled) {
+    culled = false;
+    const Affine unitToNode{dest.size.width, 0, 0, dest.size.height, dest.origin.x, dest.origin.y};
+    const Affine unitToFrame = Affine::from(nodeToFrame) * unitToNode;
+    if (!unitToFrame.finite()) return std::nullopt;
+    const double xs[4] = {unitToFrame.tx, unitToFrame.tx + unitToFrame.a, unitToFrame.tx + unitToFrame.c,
+                          unitToFrame.tx + unitToFrame.a + unitToFrame.c};
+    const double ys[4] = {unitToFrame.ty, unitToFrame.ty + unitToFrame.b, unitToFrame.ty + unitToFrame.d,
+                          unitToFrame.ty + unitToFrame.b + unitToFrame.d};
+    PixelBox box;
+    centreRange(*std::min_element(xs, xs + 4), *std::max_element(xs, xs + 4), clip.x0, clip.x1, box.x0, box.x1);
+    centreRange(*std::min_element(ys, ys + 4), *std::max_element(ys, ys + 4), clip.y0, clip.y1, box.y0, box.y1);
+    if (box.empty()) {
+        culled = true;
+        return std::nullopt;
+    }
+    const std::optional<Affine> inverse = unitToFrame.inverse();
+    if (!inverse) return std::nullopt;
+    return QuadSetup{*inverse, box};
+}
+
+// Calls span(y, x0, x1) for every run of covered pixels of each row; with a mask, only for the
+// runs where the mask passes.
+template <class SpanFn>
+void forEachSpan(const QuadSetup& q, const std::uint8_t* mask, int stride, SpanFn&& span) {
+    const Affine& m = q.frameToUnit;
+    for (int y = q.box.y0; y < q.box.y1; ++y) {
+        const double yc = y + 0.5;
+        double ulo, uhi, vlo, vhi;
+        unitRange(m.a, m.c * yc + m.tx, ulo, uhi);
+        unitRange(m.b, m.d * yc + m.ty, vlo, vhi);
+        int x0, x1;
+        centreRange(std::max(ulo, vlo), std::min(uhi, vhi), q.box.x0, q.box.x1, x0, x1);
+        if (x0 >= x1) continue;
+        if (!mask) {
+            span(y, x0, x1);
+            continue;
+        }
+        const std::uint8_t* row = mask + std::size_t(y) * std::size_t(stride);
+        int x = x0;
+        while (x < x1) {
+            while (x < x1 && !row[x]) ++x;
+            const int start = x;
+            while (x < x1 && row[x]) ++x;
+            if (start < x) span(y, start, x);
+        }
+    }
+}
+
+// The bilinear mix of a 2 × 2 block of texels whose left column is at tx in rows r0 and r1
+// (so tx + 1 must be a texel of both rows), weights wx, wy in 0..256 (of 256) on the right
+// column and the bottom row.
+inline std::uint32_t bilinearBlock(const std::uint32_t* r0, const std::uint32_t* r1, int tx, std::uint32_t wx,
+                                   std::uint32_t wy) {
+#if defined(__SSE2__)
+    // Bytes of the two rows interleaved, then widened: each lane pair holds (top, bottom) of one
+    // channel, which one multiply-add mixes down the column.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rows = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + tx)),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + tx)));
+    const __m128i down = _mm_shuffle_epi32(_mm_cvtsi32_si128(int(((wy << 16) | (256 - wy)))), 0);
+    const __m128i left = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(rows, zero), down), 8);
+    const __m128i right = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(rows, zero), down), 8);
+    // Then (left, right) pairs per channel, mixed across the same way.
+    const __m128i pairs = _mm_packs_epi32(left, right);
+    const __m128i across = _mm_shuffle_epi32(_mm_cvtsi32_si128(int(((wx << 16) | (256 - wx)))), 0);
+    const __m128i mixed =
+        _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(pairs, _mm_srli_si128(pairs, 8)), across), 8);
+    const __m128i packed = _mm_packs_epi32(mixed, mixed);
+    return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
+#else
+    return lerpPixel(lerpPixel(r0[tx], r1[tx], wy), lerpPixel(r0[tx + 1], r1[tx + 1], wy), wx);
+#endif
+}
+
+// The steps i in [first, end) ⊆ [0, n) at which f + i·df stays within [lo, hi].
+void stepsWithin(std::int64_t f, std::int64_t df, std::int64_t lo, std::int64_t hi, int n, int& first, int& end) {
+    if (df == 0) {
+        first = 0;
+        end = f >= lo && f <= hi ? n : 0;
+        return;
+    }
+    double a = double(lo - f) / double(df), b = double(hi - f) / double(df);
+    if (df < 0) std::swap(a, b);
+    first = int(std::clamp(std::ceil(a), 0.0, double(n)));
+    end = int(std::clamp(std::floor(b) + 1.0, double(first), double(n)));
+    // The division may round across a boundary; the integers decide.
+    auto inside = [&](int i) {
+        const std::int64_t v = f + df * i;
+        return v >= lo && v <= hi;
+    };
+    while (first < end && !inside(first)) ++first;
+    while (end > first && !inside(end - 1)) --end;
+}
+
+// Two pixels mixed across: a0..b0 by w0 and a1..b1 by w1 (0..256), written to out[0], out[1].
+inline void lerpTwo(const std::uint32_t* pair0, const std::uint32_t* pair1, std::uint32_t w0, std::uint32_t w1,
+                    std::uint32_t* out) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // [a0, a1, b0, b1], then widened: a0 a1 in one register, b0 b1 in the other.
+    const __m128i both = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair0)),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair1)));
+    const __m128i weights = _mm_cvtsi32_si128(int(w0 | (w1 << 16)));
+    const __m128i w = _mm_unpacklo_epi64(_mm_shufflelo_epi16(weights, 0x00), _mm_shufflelo_epi16(weights, 0x55));
+    const __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
+    const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(both, zero), iw),
+                                                       _mm_mullo_epi16(_mm_unpackhi_epi8(both, zero), w)),
+                                         8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(mixed, mixed));
+#else
+    out[0] = lerpPixel(pair0[0], pair0[1], w0);
+    out[1] = lerpPixel(pair1[0], pair1[1], w1);
+#endif
+}
+
+// Source pixels for one span, bilinearly sampled from the texture with samples clamped to
+// [xmin, xmax] × [ymin, ymax] (whole texel indices).
+struct Sampler {
+    const std::uint32_t* texels;
+    int stride;
+    int xmin, xmax, ymin, ymax;
+    Affine frameToTexel;     // frame coordinates -> continuous texel coordinates
+    bool nearest;            // an exact whole-texel translation (scale ±1): no filtering needed
+    std::uint32_t* columns;  // scratch of a texture row's width
+
+    void sample(int y, int x0, int x1, std::uint32_t* out) const {
+        // Copies in locals: stores to out could otherwise alias the members.
+        const std::uint32_t* const tex = texels;
+        const std::size_t pitch = std::size_t(stride);
+        const int xlo = xmin, xhi = xmax, ylo = ymin, yhi = ymax;
+        const Affine& m = frameToTexel;
+        const double yc = y + 0.5, xc = x0 + 0.5;
+        // Texel-centre coordinates: texel i's centre is at i + 0.5.
+        const double px = m.a * xc + m.c * yc + m.tx - 0.5;
+        const double py = m.b * xc + m.d * yc + m.ty - 0.5;
+        const int n = x1 - x0;
+        if (nearest) {
+            const std::uint32_t* row = tex + std::size_t(std::clamp(int(std::lround(py)), ylo, yhi)) * pitch;
+            const int step = m.a > 0 ? 1 : -1;
+            int tx = int(std::lround(px));
+            const int lastTx = tx + step * (n - 1);
+            if (std::min(tx, lastTx) >= xlo && std::max(tx, lastTx) <= xhi) {
+                if (step == 1) {
+                    std::memcpy(out, row + tx, std::size_t(n) * sizeof(std::uint32_t));
+                } else {
+                    for (int i = 0; i < n; ++i) out[i] = row[tx - i];
+                }
+            } else {
+                for (int i = 0; i < n; ++i, tx += step) out[i] = row[std::clamp(tx, xlo, xhi)];
+            }
+            return;
+        }
+        constexpr double kOne = 65536.0;
+        std::int64_t fx = std::llround(px * kOne), fy = std::llround(py * kOne);
+        const std::int64_t dfx = std::llround(m.a * kOne), dfy = std::llround(m.b * kOne);
+        const std::int64_t loX = std::int64_t(xlo) << 16, hiX = std::int64_t(xhi) << 16;
+        const std::int64_t loY = std::int64_t(ylo) << 16, hiY = std::int64_t(yhi) << 16;
+        // A sample on the last column or row is taken as the pair before it with all the
+        // weight on the edge, so every 2 × 2 block stays inside the source.
+        const bool wide = xhi > xlo, tall = yhi > ylo;
+        const int nextColumn = wide ? 1 : 0;
+        const std::size_t nextRow = tall ? pitch : 0;
+        const int lastPairX = xhi - nextColumn, lastPairY = yhi - (tall ? 1 : 0);
+        // Index of the left (upper) texel of the pair and the weight, 0..256, of the other.
+        auto split = [](std::int64_t c, int lastPair, int& index) {
+            index = std::min(int(c >> 16), lastPair);
+            return std::uint32_t((c - (std::int64_t(index) << 16)) >> 8);
+        };
+        if (dfy == 0) {
+            // No rotation: one pair of texture rows for the whole span.
+            int ty;
+            const std::uint32_t wy = split(std::clamp(fy, loY, hiY), lastPairY, ty);
+            const std::uint32_t* r0 = tex + std::size_t(ty) * pitch;
+            const std::uint32_t* r1 = r0 + nextRow;
+            if (std::abs(dfx) < (std::int64_t(1) << 16)) {
+                // Magnified: mix each texel column down once, then only across per pixel.
+                const std::int64_t last = fx + dfx * (n - 1);
+                int c0, c1;
+                split(std::clamp(std::min(fx, last), loX, hiX), lastPairX, c0);
+                split(std::clamp(std::max(fx, last), loX, hiX), lastPairX, c1);
+                c1 += nextColumn;
+                std::uint32_t* mixed = columns - c0;
+                for (int c = c0; c <= c1; ++c) mixed[c] = lerpPixel(r0[c], r1[c], wy);
+                auto edge = [&](int i) {
+                    int tx;
+                    const std::uint32_t wx = split(std::clamp(fx + dfx * i, loX, hiX), lastPairX, tx);
+                    out[i] = lerpPixel(mixed[tx], mixed[tx + nextColumn], wx);
+                };
+                // Inside the source no clamping is needed, and two pixels go at a time.
+                int first = 0, end = 0;
+                if (wide) stepsWithin(fx, dfx, loX, (std::int64_t(lastPairX) << 16) | 0xFFFF, n, first, end);
+                for (int i = 0; i < first; ++i) edge(i);
+                std::int64_t f = fx + dfx * first;
+                int i = first;
+                for (; i + 2 <= end; i += 2, f += 2 * dfx) {
+                    const std::int64_t g = f + dfx;
+                    lerpTwo(mixed + (f >> 16), mixed + (g >> 16), std::uint32_t(f >> 8) & 0xFF,
+                            std::uint32_t(g >> 8) & 0xFF, out + i);
+                }
+                for (; i < n; ++i) edge(i);
+                return;
+            }
+            if (wide) {
+                for (int i = 0; i < n; ++i, fx += dfx) {
+                    int tx;
+                    const std::uint32_t wx = split(std::clamp(fx, loX, hiX), lastPairX, tx);
+                    out[i] = bilinearBlock(r0, r1, tx, wx, wy);
+                }
+                return;
+            }
+        }
+        if (wide && tall) {
+            auto edge = [&](int i) {
+                int tx, ty;
+                const std::uint32_t wx = split(std::clamp(fx + dfx * i, loX, hiX), lastPairX, tx);
+                const std::uint32_t wy = split(std::clamp(fy + dfy * i, loY, hiY), lastPairY, ty);
+                const std::uint32_t* r0 = tex + std::size_t(ty) * pitch;
+                out[i] = bilinearBlock(r0, r0 + pitch, tx, wx, wy);
+            };
+            // Where every 2 × 2 block lies inside the source, no clamping is needed.
+            int firstX, endX, firstY, endY;
+            stepsWithin(fx, dfx, loX, (std::int64_t(lastPairX) << 16) | 0xFFFF, n, firstX, endX);
+            stepsWithin(fy, dfy, loY, (std::int64_t(lastPairY) << 16) | 0xFFFF, n, firstY, endY);
+            const int first = std::max(firstX, firstY);
+            const int end = std::max(first, std::min(endX, endY));
+            for (int i = 0; i < first; ++i) edge(i);
+            std::int64_t gx = fx + dfx * first, gy = fy + dfy * first;
+            for (int i = first; i < end; ++i, gx += dfx, gy += dfy) {
+                const std::uint32_t* r0 = tex + std::size_t(gy >> 16) * pitch;
+                out[i] = bilinearBlock(r0, r0 + pitch, int(gx >> 16), std::uint32_t(gx >> 8) & 0xFF,
+                                       std::uint32_t(gy >> 8) & 0xFF);
+            }
+            for (int i = end; i < n; ++i) edge(i);
+            return;
+        }
+        // A source one texel wide or high: the missing neighbour is the texel itself.
+        for (int i = 0; i < n; ++i, fx += dfx, fy += dfy) {
+            int tx, ty;
+            const std::uint32_t wx = split(std::clamp(fx, loX, hiX), lastPairX, tx);
+            const std::uint32_t wy = split(std::clamp(fy, loY, hiY), lastPairY, ty);
+            const std::uint32_t* r0 = tex + std::size_t(ty) * pitch;
+            const std::uint32_t* r1 = r0 + nextRow;
+            out[i] = lerpPixel(lerpPixel(r0[tx], r1[tx], wy), lerpPixel(r0[tx + nextColumn], r1[tx + nextColumn], wy), wx);
+        }
+    }
+};
+
+// Colour multiplies RGB, opacity all four channels.
+void modulateSpan(std::uint32_t* p, int n, const Color3B& color, std::uint8_t opacity) {
+    if (color == kWhite3B && opacity == 255) return;
+    const std::uint32_t fr = (std::uint32_t(color.r) * opacity + 127) / 255;
+    const std::uint32_t fg = (std::uint32_t(color.g) * opacity + 127) / 255;
+    const std::uint32_t fb = (std::uint32_t(color.b) * opacity + 127) / 255;
+    int i = 0;
+#if defined(__SSE2__)
+    // Lanes of a widened pixel run blue, green, red, alpha.
+    const __m128i f = _mm_set_epi16(short(opacity), short(fr), short(fg), short(fb), short(opacity), short(fr),
+                                    short(fg), short(fb));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        const __m128i v = load4(p + i);
+        store4(p + i, _mm_packus_epi16(mul255(_mm_unpacklo_epi8(v, zero), f), mul255(_mm_unpackhi_epi8(v, zero), f)));
+    }
+#endif
+    auto mul = [](std::uint32_t v, std::uint32_t factor) {
+        const std::uint32_t t = v * factor + 128;
+        return (t + (t >> 8)) >> 8;
+    };
+    for (; i < n; ++i) {
+        const std::uint32_t s = p[i];
+        p[i] = (mul(s >> 24, opacity) << 24) | (mul((s >> 16) & 0xFF, fr) << 16) | (mul((s >> 8) & 0xFF, fg) << 8) |
+               mul(s & 0xFF, fb);
+    }
+}
+
+bool isWhole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
+
+}  // namespace
+
+void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, const Rect& dest,
+                           const AffineTransform& nodeToFrame, const Color3B& color, std::uint8_t opacity,
+                           const BlendFunc& blend, bool flipX, bool flipY) {
+    const int tw = texture.pixelsWide(), th = texture.pixelsHigh();
+    if (!targetUsable() || tw < 1 || th < 1 || texture.pixels().size() != std::size_t(tw) * std::size_t(th)) return;
+    const double sx = sourcePixels.origin.x, sy = sourcePixels.origin.y;
+    const double sw = sourcePixels.size.width, sh = sourcePixels.size.height;
+    if (!(sw > 0.0) || !(sh > 0.0) || !std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(sw) ||
+        !std::isfinite(sh))
+        return;
+    // The texels the samples may use: the source rectangle cut to the texture.
+    const int xmin = std::max(0, int(std::floor(std::max(sx, -1.0))));
+    const int ymin = std::max(0, int(std::floor(std::max(sy, -1.0))));
+    const int xmax = std::min(tw - 1, int(std::min(std::ceil(sx + sw), double(tw))) - 1);
+    const int ymax = std::min(th - 1, int(std::min(std::ceil(sy + sh), double(th))) - 1);
+    if (xmin > xmax || ymin > ymax) return;
+
+    const PixelBox clip = m_impl->clips.empty() ? frameBox(m_width, m_height) : m_impl->clips.back().box;
+    bool culled = false;
+    const std::optional<QuadSetup> quad = setUpQuad(dest, nodeToFrame, clip, culled);
+    if (!quad) {
+        if (culled) ++m_stats.culled;
+        return;
+    }
+    ++m_stats.rasterised;
+    // A fully transparent source leaves the destination as it is under these factors.
+    if (opacity == 0 && (blend.dst == BlendFactor::One || blend.dst == BlendFactor::OneMinusSrcAlpha)) return;
+
+    // Unit square -> continuous texel coordinates (texture rows run downwards, dest's v up).
+    const Affine unitToTexel{flipX ? -sw : sw, 0, 0, flipY ? sh : -sh, flipX ? sx + sw : sx, flipY ? sy : sy + sh};
+    const Affine frameToTexel = unitToTexel * quad->frameToUnit;
+    const std::uint32_t* texels = texture.pixels().data();
+    std::uint32_t* target = targetPixels();
+
+    // ---- Pixman, where it composites the draw.
+    const std::optional<pixman_op_t> op = pixmanOperator(blend);
+    const bool axisAligned = frameToTexel.b == 0.0 && frameToTexel.c == 0.0 && frameToTexel.a > 0.0 && frameToTexel.d > 0.0;
+    const bool sourceWhole = isWhole(sx) && isWhole(sy) && isWhole(sw) && isWhole(sh) && sx >= 0 && sy >= 0 &&
+                             sx + sw <= tw && sy + sh <= th;
+    const bool inRange =
+        std::abs(frameToTexel.tx) + std::abs(frameToTexel.a) * m_width + std::abs(frameToTexel.c) * m_height <
+            kPixmanCoordinateLimit &&
+        std::abs(frameToTexel.ty) + std::abs(frameToTexel.b) * m_width + std::abs(frameToTexel.d) * m_height <
+            kPixmanCoordinateLimit;
+    const bool pixmanCan = op && sourceWhole && inRange && color == kWhite3B && !m_impl->activeMask;
+    const bool usePixman = pixmanCan && (m_compositing == Compositing::Pixman ||
+                                         (m_compositing == Compositing::Automatic && axisAligned));
+    if (usePixman) {
+        const int isx = int(std::lround(sx)), isy = int(std::lround(sy));
+        const int isw = int(std::lround(sw)), ish = int(std::lround(sh));
+        PixmanImage src(wrapPixels(const_cast<std::uint32_t*>(texels) + std::size_t(isy) * tw + isx, isw, ish, tw));
+        PixmanImage dst(wrapPixels(target, m_width, m_height, m_width));
+        PixmanImage mask;
+        if (opacity != 255) {
+            const pixman_color_t alpha{0, 0, 0, std::uint16_t(opacity * 257)};
+            mask.image = pixman_image_create_solid_fill(&alpha);
+        }
+        if (!src.image || !dst.image || (opacity != 255 && !mask.image)) return;
+        PixelBox box = quad->box;
+        const bool translation = axisAligned && frameToTexel.a == 1.0 && frameToTexel.d == 1.0 &&
+                                 isWhole(frameToTexel.tx) && isWhole(frameToTexel.ty);
+        if (axisAligned) {
+            // Exactly the covered pixels, with clamped edges as on the scanline path.
+            double lo, hi;
+            unitRange(quad->frameToUnit.a, quad->frameToUnit.tx, lo, hi);
+            centreRange(lo, hi, box.x0, box.x1, box.x0, box.x1);
+            unitRange(quad->frameToUnit.d, quad->frameToUnit.ty, lo, hi);
+            centreRange(lo, hi, box.y0, box.y1, box.y0, box.y1);
+            if (box.empty()) return;
+            pixman_image_set_repeat(src.image, PIXMAN_REPEAT_PAD);
+        }
+        int srcX = box.x0, srcY = box.y0;
+        if (translation) {
+            srcX = box.x0 + int(std::lround(frameToTexel.tx)) - isx;
+            srcY = box.y0 + int(std::lround(frameToTexel.ty)) - isy;
+        } else {
+            pixman_transform_t t;
+            t.matrix[0][0] = pixman_double_to_fixed(frameToTexel.a);
+            t.matrix[0][1] = pixman_double_to_fixed(frameToTexel.c);
+            t.matrix[0][2] = pixman_double_to_fixed(frameToTexel.tx - isx);
+            t.matrix[1][0] = pixman_double_to_fixed(frameToTexel.b);
+            t.matrix[1][1] = pixman_double_to_fixed(frameToTexel.d);
+            t.matrix[1][2] = pixman_double_to_fixed(frameToTexel.ty - isy);
+            t.matrix[2][0] = 0;
+            t.matrix[2][1] = 0;
+            t.matrix[2][2] = pixman_fixed_1;
+            pixman_image_set_transform(src.image, &t);
+            pixman_image_set_filter(src.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        }
+        pixman_image_composite32(*op, src.image, mask.image, dst.image, srcX, srcY, 0, 0, box.x0, box.y0,
+                                 box.x1 - box.x0, box.y1 - box.y0);
+        return;
+    }
+
+    // ---- The scanline path.
+    std::vector<std::uint32_t>& span = m_impl->span;
+    if (span.size() < std::size_t(m_width)) span.resize(std::size_t(m_width));
+    std::vector<std::uint32_t>& columns = m_impl->columns;
+    if (columns.size() < std::size_t(tw)) columns.resize(std::size_t(tw));
+    const bool nearest = frameToTexel.b == 0.0 && frameToTexel.c == 0.0 && std::abs(frameToTexel.a) == 1.0 &&
+                         std::abs(frameToTexel.d) == 1.0 && isWhole(frameToTexel.tx) && isWhole(frameToTexel.ty);
+    const Sampler sampler{texels, tw, xmin, xmax, ymin, ymax, frameToTexel, nearest, columns.data()};
+    forEachSpan(*quad, m_impl->activeMask, m_width, [&](int y, int x0, int x1) {
+        sampler.sample(y, x0, x1, span.data());
+        modulateSpan(span.data(), x1 - x0, color, opacity);
+        blendSpan(target + std::size_t(y) * std::size_t(m_width) + x0, span.data(), x1 - x0, blend);
+    });
+}
+
+void Renderer::fillRect(const Rect& dest, const AffineTransform& nodeToFrame, const Color4B& color,
+                        const BlendFunc& blend) {
+    if (!targetUsable()) return;
+    const PixelBox clip = m_impl->clips.empty() ? frameBox(m_width, m_height) : m_impl->clips.back().box;
+    bool culled = false;
+    const std::optional<QuadSetup> quad = setUpQuad(dest, nodeToFrame, clip, culled);
+    if (!quad) {
+        if (culled) ++m_stats.culled;
+        return;
+    }
+    ++m_stats.rasterised;
+    const std::uint32_t source = premultiply(color);
+    std::uint32_t* target = targetPixels();
+    const Affine& m = quad->frameToUnit;
+    const std::optional<pixman_op_t> op = pixmanOperator(blend);
+    if (op && m.b == 0.0 && m.c == 0.0 && !m_impl->activeMask && m_compositing != Compositing::Own) {
+        PixelBox box = quad->box;
+        double lo, hi;
+        unitRange(m.a, m.tx, lo, hi);
+        centreRange(lo, hi, box.x0, box.x1, box.x0, box.x1);
+        unitRange(m.d, m.ty, lo, hi);
+        centreRange(lo, hi, box.y0, box.y1, box.y0, box.y1);
+        if (box.empty()) return;
+        PixmanImage dst(wrapPixels(target, m_width, m_height, m_width));
+        if (!dst.image) return;
+        const pixman_color_t c{std::uint16_t(((source >> 16) & 0xFF) * 257), std::uint16_t(((source >> 8) & 0xFF) * 257),
+                               std::uint16_t((source & 0xFF) * 257), std::uint16_t((source >> 24) * 257)};
+        const pixman_box32_t b{box.x0, box.y0, box.x1, box.y1};
+        pixman_image_fill_boxes(*op, dst.image, &c, 1, &b);
+        return;
+    }
+    std::vector<std::uint32_t>& span = m_impl->span;
+    if (span.size() < std::size_t(m_width)) span.resize(std::size_t(m_width));
+    std::fill(span.begin(), span.begin() + m_width, source);
+    forEachSpan(*quad, m_impl->activeMask, m_width, [&](int y, int x0, int x1) {
+        blendSpan(target + std::size_t(y) * std::size_t(m_width) + x0, span.data(), x1 - x0, blend);
+    });
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// The harness with the game loaded: the library entry point and the launch run as the host's
+// glue would run them, on a fresh store in the test's own writable folder.
+
+#include <string>
+
+#include "engine/settings_store.h"
+#include "tests/support/game_fixture.h"
+
+namespace engine_test {
+
+class ShellFixture : public GameFixture {
+protected:
+    using GameFixture::GameFixture;
+
+    // Loads the library and launches the game, unless a test calls launch() itself.
+    void SetUp() override;
+    void TearDown() override;
+
+    // The glue's library load and window creation: entry point, context attributes, launch.
+    void launch();
+    // Whether SetUp launches (a test that prepares the store first turns it off).
+    virtual bool launchAtSetUp() const { return true; }
+
+    // The game class of the running scene's top layer, or null.
+    template <class T>
+    T* runningLayer() const {
+        engine::Scene* scene = runningScene();
+        if (!scene) return nullptr;
+        for (engine::Node* child : scene->getChildren())
+            if (auto* layer = dynamic_cast<T*>(child)) return layer;
+        return nullptr;
+    }
+    // Host calls of the method so far.
+    int hostCallCount(const std::string& method) const;
+};
+
+// The same with a store prepared before the launch.
+class UnlaunchedShellFixture : public ShellFixture {
+protected:
+    using ShellFixture::ShellFixture;
+    bool launchAtSetUp() const override { return false; }
+};
+
+}  // namespace engine_test
