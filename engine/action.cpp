@@ -8,6 +8,12 @@ namespace engine {
 
 double secondsFromFloat(float seconds) {
     if (!std::isfinite(seconds)) return double(seconds);
+    // Durations are written with a few decimals: below 8 s a float's spacing is under a
+    // micro-second, so the nearest micro-second that gives the float back is the decimal.
+    if (std::fabs(seconds) < 8.0f) {
+        const double micro = std::round(double(seconds) * 1e6) / 1e6;
+        if (float(micro) == seconds) return micro;
+    }
     char text[32];
     const auto written = std::to_chars(text, text + sizeof text, seconds);
     double value = double(seconds);

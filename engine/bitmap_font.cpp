@@ -148,7 +148,10 @@ private:
     bool number(const Line& line, std::string_view key, int low, int high, int& out) {
         const std::string_view* text = line.field(key);
         if (!text) {
-            fail("\"" + std::string(line.tag) + "\" has no " + std::string(key));
+            // Built by appending: a chain of + here trips a false overlap warning of the compiler.
+            std::string message = "\"";
+            message.append(line.tag).append("\" has no ").append(key);
+            fail(message);
             return false;
         }
         int value = 0;

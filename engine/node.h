@@ -198,6 +198,9 @@ private:
     bool m_visible = true;
     bool m_ignoreAnchor = false;
     bool m_running = false;
+    // Frame in which the node last entered the running tree; it runs from the frame after.
+    // Kept beside m_running: the action manager reads both for every action, every frame.
+    std::uint64_t m_enterFrame = 0;
 
     mutable bool m_transformDirty = true;
     mutable AffineTransform m_transform;
@@ -213,8 +216,6 @@ private:
     std::size_t m_indexInParent = 0;
     std::uint64_t m_nextArrival = 0;
 
-    // Frame in which the node last entered the running tree; it runs from the frame after.
-    std::uint64_t m_enterFrame = 0;
     std::vector<Action*> m_actions;  // running, unfinished actions (held by the action manager)
     std::vector<Timer*> m_timers;    // pending timers (held by the scheduler)
     std::ptrdiff_t m_updateSlot = -1;

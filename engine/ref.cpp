@@ -1,15 +1,8 @@
 #include "engine/ref.h"
 
-#include <cassert>
-
 #include "engine/runtime.h"
 
 namespace engine {
-
-void Ref::release() {
-    assert(m_referenceCount > 0);
-    if (--m_referenceCount == 0) delete this;
-}
 
 Ref* Ref::autorelease() {
     runtime().autoreleasePool().add(this);

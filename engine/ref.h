@@ -17,7 +17,9 @@ public:
 
     void retain() { ++m_referenceCount; }
     // Deletes the object when the last reference goes.
-    void release();
+    void release() {
+        if (--m_referenceCount == 0) delete this;
+    }
     // Queues one release for the end of the current frame; returns this.
     Ref* autorelease();
     int referenceCount() const { return m_referenceCount; }

@@ -461,6 +461,21 @@ void Renderer::popStencil() {
 
 namespace {
 
+// A cheap first test in float, before any set-up: true when the transformed rectangle lies
+// wholly beyond one edge of the clip box, by more than a pixel so rounding cannot matter. The
+// exact coverage test follows for everything else (non-finite values included).
+bool clearlyMisses(const Rect& dest, const AffineTransform& t, const PixelBox& clip) {
+    const float x0 = dest.origin.x, y0 = dest.origin.y, x1 = x0 + dest.size.width, y1 = y0 + dest.size.height;
+    const float ax = t.a * x0 + t.c * y0 + t.tx, ay = t.b * x0 + t.d * y0 + t.ty;
+    const float bx = t.a * x1 + t.c * y0 + t.tx, by = t.b * x1 + t.d * y0 + t.ty;
+    const float cx = t.a * x0 + t.c * y1 + t.tx, cy = t.b * x0 + t.d * y1 + t.ty;
+    const float dx = t.a * x1 + t.c * y1 + t.tx, dy = t.b * x1 + t.d * y1 + t.ty;
+    const float minX = std::min(std::min(ax, bx), std::min(cx, dx)), maxX = std::max(std::max(ax, bx), std::max(cx, dx));
+    const float minY = std::min(std::min(ay, by), std::min(cy, dy)), maxY = std::max(std::max(ay, by), std::max(cy, dy));
+    return maxX < float(clip.x0) - 1.0f || minX > float(clip.x1) + 1.0f || maxY < float(clip.y0) - 1.0f ||
+           minY > float(clip.y1) + 1.0f;
+}
+
 // Everything a draw needs once its geometry is known.
 struct QuadSetup {
     Affine frameToUnit;  // frame pixel coordinates -> (u, v) in the unit square of dest
@@ -543,6 +558,58 @@ inline std::uint32_t bilinearBlock(const std::uint32_t* r0, const std::uint32_t*
 #else
     return lerpPixel(lerpPixel(r0[tx], r1[tx], wy), lerpPixel(r0[tx + 1], r1[tx + 1], wy), wx);
 #endif
+}
+
+#if defined(__SSE2__)
+// bilinearBlock() for two pixels at once: a and b point at the top-left texels of their blocks
+// (the bottom row one pitch below), weights as there. Writes out[0] and out[1].
+inline void bilinearTwo(const std::uint32_t* a, const std::uint32_t* b, std::size_t pitch, std::uint32_t wxA,
+                        std::uint32_t wyA, std::uint32_t wxB, std::uint32_t wyB, std::uint32_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    auto column = [&](const std::uint32_t* p, std::uint32_t wx, std::uint32_t wy) {
+        const __m128i rows = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + pitch)));
+        const __m128i down = _mm_shuffle_epi32(_mm_cvtsi32_si128(int((wy << 16) | (256 - wy))), 0);
+        const __m128i left = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(rows, zero), down), 8);
+        const __m128i right = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(rows, zero), down), 8);
+        const __m128i pairs = _mm_packs_epi32(left, right);
+        const __m128i across = _mm_shuffle_epi32(_mm_cvtsi32_si128(int((wx << 16) | (256 - wx))), 0);
+        return _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(pairs, _mm_srli_si128(pairs, 8)), across), 8);
+    };
+    const __m128i two = _mm_packs_epi32(column(a, wxA, wyA), column(b, wxB, wyB));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(two, two));
+}
+#endif
+
+// A run of n pixels at a fixed sub-texel offset: pixel i mixes the texels i and i + 1 of rows
+// r0 and r1 with the same weights wx, wy (0..255). Returns how many it wrote (SSE2 does groups
+// of four; the caller finishes the rest).
+inline int translatedSpan(const std::uint32_t* r0, const std::uint32_t* r1, std::uint32_t wx, std::uint32_t wy, int n,
+                          std::uint32_t* out) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wxv = _mm_set1_epi16(short(wx)), iwx = _mm_set1_epi16(short(256 - wx));
+    const __m128i wyv = _mm_set1_epi16(short(wy)), iwy = _mm_set1_epi16(short(256 - wy));
+    auto across = [&](__m128i left, __m128i right, bool high) {
+        const __m128i l = high ? _mm_unpackhi_epi8(left, zero) : _mm_unpacklo_epi8(left, zero);
+        const __m128i r = high ? _mm_unpackhi_epi8(right, zero) : _mm_unpacklo_epi8(right, zero);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(l, iwx), _mm_mullo_epi16(r, wxv)), 8);
+    };
+    auto down = [&](__m128i top, __m128i bottom) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, iwy), _mm_mullo_epi16(bottom, wyv)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i a0 = load4(r0 + i), a1 = load4(r0 + i + 1);
+        const __m128i b0 = load4(r1 + i), b1 = load4(r1 + i + 1);
+        const __m128i lo = down(across(a0, a1, false), across(b0, b1, false));
+        const __m128i hi = down(across(a0, a1, true), across(b0, b1, true));
+        store4(out + i, _mm_packus_epi16(lo, hi));
+    }
+#else
+    (void)r0, (void)r1, (void)wx, (void)wy, (void)n, (void)out;
+#endif
+    return i;
 }
 
 // The steps i in [first, end) ⊆ [0, n) at which f + i·df stays within [lo, hi].
@@ -674,11 +741,23 @@ struct Sampler {
                 return;
             }
             if (wide) {
-                for (int i = 0; i < n; ++i, fx += dfx) {
+                auto edge = [&](int i) {
                     int tx;
-                    const std::uint32_t wx = split(std::clamp(fx, loX, hiX), lastPairX, tx);
+                    const std::uint32_t wx = split(std::clamp(fx + dfx * i, loX, hiX), lastPairX, tx);
                     out[i] = bilinearBlock(r0, r1, tx, wx, wy);
+                };
+                int first = 0, end = 0;
+                stepsWithin(fx, dfx, loX, (std::int64_t(lastPairX) << 16) | 0xFFFF, n, first, end);
+                for (int i = 0; i < first; ++i) edge(i);
+                int i = first;
+                if (dfx == (std::int64_t(1) << 16)) {
+                    // Moved by a fraction of a texel, not scaled: the same weights for every pixel.
+                    const int tx = int((fx + dfx * first) >> 16);
+                    i += translatedSpan(r0 + tx, r1 + tx, std::uint32_t(fx >> 8) & 0xFF, wy, end - first, out + first);
                 }
+                for (std::int64_t f = fx + dfx * i; i < end; ++i, f += dfx)
+                    out[i] = bilinearBlock(r0, r1, int(f >> 16), std::uint32_t(f >> 8) & 0xFF, wy);
+                for (i = end; i < n; ++i) edge(i);
                 return;
             }
         }
@@ -698,12 +777,22 @@ struct Sampler {
             const int end = std::max(first, std::min(endX, endY));
             for (int i = 0; i < first; ++i) edge(i);
             std::int64_t gx = fx + dfx * first, gy = fy + dfy * first;
-            for (int i = first; i < end; ++i, gx += dfx, gy += dfy) {
+            int i = first;
+#if defined(__SSE2__)
+            for (; i + 2 <= end; i += 2, gx += 2 * dfx, gy += 2 * dfy) {
+                const std::int64_t hx = gx + dfx, hy = gy + dfy;
+                bilinearTwo(tex + std::size_t(gy >> 16) * pitch + std::size_t(gx >> 16),
+                            tex + std::size_t(hy >> 16) * pitch + std::size_t(hx >> 16), pitch,
+                            std::uint32_t(gx >> 8) & 0xFF, std::uint32_t(gy >> 8) & 0xFF, std::uint32_t(hx >> 8) & 0xFF,
+                            std::uint32_t(hy >> 8) & 0xFF, out + i);
+            }
+#endif
+            for (; i < end; ++i, gx += dfx, gy += dfy) {
                 const std::uint32_t* r0 = tex + std::size_t(gy >> 16) * pitch;
                 out[i] = bilinearBlock(r0, r0 + pitch, int(gx >> 16), std::uint32_t(gx >> 8) & 0xFF,
                                        std::uint32_t(gy >> 8) & 0xFF);
             }
-            for (int i = end; i < n; ++i) edge(i);
+            for (i = end; i < n; ++i) edge(i);
             return;
         }
         // A source one texel wide or high: the missing neighbour is the texel itself.
@@ -753,8 +842,14 @@ bool isWhole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
 void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, const Rect& dest,
                            const AffineTransform& nodeToFrame, const Color3B& color, std::uint8_t opacity,
                            const BlendFunc& blend, bool flipX, bool flipY) {
+    if (!targetUsable()) return;
+    const PixelBox clip = m_impl->clips.empty() ? frameBox(m_width, m_height) : m_impl->clips.back().box;
+    if (clearlyMisses(dest, nodeToFrame, clip)) {
+        ++m_stats.culled;
+        return;
+    }
     const int tw = texture.pixelsWide(), th = texture.pixelsHigh();
-    if (!targetUsable() || tw < 1 || th < 1 || texture.pixels().size() != std::size_t(tw) * std::size_t(th)) return;
+    if (tw < 1 || th < 1 || texture.pixels().size() != std::size_t(tw) * std::size_t(th)) return;
     const double sx = sourcePixels.origin.x, sy = sourcePixels.origin.y;
     const double sw = sourcePixels.size.width, sh = sourcePixels.size.height;
     if (!(sw > 0.0) || !(sh > 0.0) || !std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(sw) ||
@@ -767,7 +862,6 @@ void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, con
     const int ymax = std::min(th - 1, int(std::min(std::ceil(sy + sh), double(th))) - 1);
     if (xmin > xmax || ymin > ymax) return;
 
-    const PixelBox clip = m_impl->clips.empty() ? frameBox(m_width, m_height) : m_impl->clips.back().box;
     bool culled = false;
     const std::optional<QuadSetup> quad = setUpQuad(dest, nodeToFrame, clip, culled);
     if (!quad) {
@@ -863,6 +957,10 @@ void Renderer::fillRect(const Rect& dest, const AffineTransform& nodeToFrame, co
                         const BlendFunc& blend) {
     if (!targetUsable()) return;
     const PixelBox clip = m_impl->clips.empty() ? frameBox(m_width, m_height) : m_impl->clips.back().box;
+    if (clearlyMisses(dest, nodeToFrame, clip)) {
+        ++m_stats.culled;
+        return;
+    }
     bool culled = false;
     const std::optional<QuadSetup> quad = setUpQuad(dest, nodeToFrame, clip, culled);
     if (!quad) {

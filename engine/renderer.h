@@ -106,10 +106,9 @@ public:
     const Stats& stats() const { return m_stats; }
     void resetStats() { m_stats = Stats{}; }
 
-    // Implementation state (defined in renderer.cpp).
-    struct Impl;
-
 private:
+    struct Impl;  // clip and stencil stacks, scratch rows, the nodes queued by drawOnce()
+
     std::uint32_t* targetPixels();
     bool targetUsable() const;
 

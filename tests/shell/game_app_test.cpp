@@ -137,7 +137,11 @@ TEST_P(DesignResolutionTest, LandscapeOnlyWhenStrictlyWider) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, DesignResolutionTest,
                          ::testing::Values(WindowCase{{1024, 768}, {1024, 768}}, WindowCase{{1920, 1080}, {1024, 768}},
-                                           WindowCase{{768, 1024}, {768, 1024}}, WindowCase{{768, 768}, {768, 1024}}));
+                                           WindowCase{{768, 1024}, {768, 1024}}, WindowCase{{768, 768}, {768, 1024}}),
+                         [](const auto& param) {
+                             return std::to_string(int(param.param.window.width)) + "x" +
+                                    std::to_string(int(param.param.window.height));
+                         });
 
 struct LifecycleCase {
     const char* name;

@@ -92,7 +92,8 @@ TEST_P(TitleSideButtonTest, BouncesThenCallsTheHostAndIsBusyForASecond) {
 INSTANTIATE_TEST_SUITE_P(Buttons, TitleSideButtonTest,
                          ::testing::Values(SideButtonCase{"setting_MoreApp.png", "openURL"},
                                            SideButtonCase{"setting_RateUs.png", "RateUs"},
-                                           SideButtonCase{"setting_Share.png", "openShare"}));
+                                           SideButtonCase{"setting_Share.png", "openShare"}),
+                         [](const auto& param) { return std::string(param.param.hostMethod); });
 
 TEST_F(TitleScreenTest, SideButtonsSitNearTheLeftEdgeUnderTheSqueeze) {
     openTitle();
