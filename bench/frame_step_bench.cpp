@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -50,31 +51,52 @@ struct SalonShapedTree {
     ~SalonShapedTree() { engine::Runtime::setCurrent(nullptr); }
 };
 
-void BM_FrameStepSalonShapedTree(benchmark::State& state) {
-    SalonShapedTree tree;
-    for (auto _ : state) tree.runtime.step();
-    state.counters["nodes"] = double(tree.runtime.liveNodes());
-}
-BENCHMARK(BM_FrameStepSalonShapedTree)->Unit(benchmark::kMicrosecond);
-
 // The floor: the same number of scale updates on plain structs.
 struct PlainSprite {
     float x = 100000, y = 100000, scaleX = 1, scaleY = 1, rotation = 0;
     double elapsed = 0;
 };
 
+void stepPlainSprites(std::vector<PlainSprite>& sprites) {
+    for (PlainSprite& s : sprites) {
+        s.elapsed += 1.0 / 60.0;
+        const float t = float(s.elapsed - std::floor(s.elapsed));
+        s.scaleX = s.scaleY = t < 0.5f ? 1.0f - 0.2f * t : 0.9f + 0.2f * (t - 0.5f);
+    }
+    benchmark::DoNotOptimize(sprites.data());
+    benchmark::ClobberMemory();
+}
+
+// Microseconds per floor loop, measured in the same run as the frame step.
+double floorMicroseconds() {
+    std::vector<PlainSprite> sprites(kParkedSprites);
+    constexpr int kRounds = 2000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRounds; ++i) stepPlainSprites(sprites);
+    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / kRounds;
+}
+
 void BM_FloorPlainScaleLoop(benchmark::State& state) {
     std::vector<PlainSprite> sprites(kParkedSprites);
-    for (auto _ : state) {
-        for (PlainSprite& s : sprites) {
-            s.elapsed += 1.0 / 60.0;
-            const float t = float(s.elapsed - std::floor(s.elapsed));
-            s.scaleX = s.scaleY = t < 0.5f ? 1.0f - 0.2f * t : 0.9f + 0.2f * (t - 0.5f);
-        }
-        benchmark::DoNotOptimize(sprites.data());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state) stepPlainSprites(sprites);
 }
+
+// Reports the step, the floor measured beside it, and their ratio.
+void BM_FrameStepSalonShapedTree(benchmark::State& state) {
+    SalonShapedTree tree;
+    for (auto _ : state) tree.runtime.step();
+    state.counters["nodes"] = double(tree.runtime.liveNodes());
+    const double floorUs = floorMicroseconds();
+    state.counters["floor_us"] = floorUs;
+    state.counters["step_us"] = benchmark::Counter(double(state.iterations()) * 1e-6, benchmark::Counter::kIsRate |
+                                                                                         benchmark::Counter::kInvert);
+    state.counters["floor_ratio"] =
+        benchmark::Counter(double(state.iterations()) * 1e-6 * floorUs,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameStepSalonShapedTree)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_FloorPlainScaleLoop)->Unit(benchmark::kMicrosecond);
 
 // Inserting n children into one node and removing them again, in arrival or random order.
