@@ -1,8 +1,10 @@
 // Drawing one 1024 × 768 frame of a typical screen, against the floor of copying the whole
-// frame once with memcpy; the cost that 4,000 sprites parked off screen add; and the two
-// large transformed sprites of the game: the popup's rotating rays at scale 3 and the map's
-// clouds at scale 20. Every figure is taken with the automatic choice of compositing and with
-// each path forced, so the choice can be checked against the numbers.
+// frame once with memcpy; the cost that 4,000 sprites parked off screen add; unrotated sprites
+// on whole pixels, at fractions of a pixel and scaled; and the two large transformed sprites
+// of the game: the popup's rotating rays at scale 3 and the map's clouds at scale 20. The
+// figures are taken with the automatic choice of compositing and with each path forced, so the
+// choice can be checked against the numbers. Run with --benchmark_repetitions on a quiet
+// machine: other load moves these figures by tens of percent.
 
 #include <benchmark/benchmark.h>
 
@@ -228,6 +230,43 @@ void BM_TypicalFrameWithParkedSprites(benchmark::State& state) {
     state.counters["culled"] = double(frame.stats().culled);
 }
 BENCHMARK(BM_TypicalFrameWithParkedSprites)->Apply(compositingArgs);
+
+// 50 unrotated 96 × 96 sprites placed on whole pixels, moved by a fraction of a pixel, or
+// scaled by 1.3: the three cases the automatic choice tells apart.
+void BM_FiftyUnrotatedSprites(benchmark::State& state) {
+    engine::Runtime runtime{engine::Size(kWidth, kHeight)};
+    engine::Runtime::setCurrent(&runtime);
+    {
+        engine::Texture* texture = makeTexture(96, 96, itemTexel);
+        texture->retain();
+        const int kind = int(state.range(0));
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> across(60, kWidth - 60), down(60, kHeight - 60);
+        std::vector<engine::Rect> places;
+        for (int i = 0; i < 50; ++i) {
+            float x = across(random), y = down(random);
+            if (kind == 0) x = std::round(x), y = std::round(y);
+            const float side = kind == 2 ? 96.0f * 1.3f : 96.0f;
+            places.emplace_back(x - side / 2, y - side / 2, side, side);
+        }
+        Renderer frame(kWidth, kHeight);
+        frame.setCompositing(static_cast<Renderer::Compositing>(state.range(1)));
+        const engine::AffineTransform toFrame = Renderer::designToFrame(kDesign, kWidth, kHeight);
+        for (auto _ : state) {
+            for (const engine::Rect& place : places)
+                frame.drawTexture(*texture, engine::Rect(0, 0, 96, 96), place, toFrame, engine::kWhite3B, 255,
+                                  engine::kBlendPremultiplied);
+            benchmark::DoNotOptimize(frame.pixels().data());
+        }
+        texture->release();
+    }
+    runtime.autoreleasePool().drain();
+    engine::Runtime::setCurrent(nullptr);
+}
+BENCHMARK(BM_FiftyUnrotatedSprites)
+    ->ArgNames({"placed", "compositing"})
+    ->ArgsProduct({{0, 1, 2}, {static_cast<int>(Renderer::Compositing::Pixman), static_cast<int>(Renderer::Compositing::Own)}})
+    ->Unit(benchmark::kMillisecond);
 
 // One large sprite over a full frame, turned a little further each frame.
 void drawLargeSprite(benchmark::State& state, engine::Texture* (*make)(), float scale, float turnPerFrame) {

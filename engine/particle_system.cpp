@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include "engine/image.h"
@@ -184,7 +185,10 @@ bool ParticleSystem::loadFromDictionary(const PlistValue& dict, const std::strin
     const float total = number("maxParticles", 0.0f);
     int totalParticles = 0;
     if (total < 0.0f || total > float(kMaxTotalParticles)) {
-        problems.push_back("maxParticles " + std::to_string(long(total)) + " is outside 0 to " +
+        // Printed as a float: a damaged value may be far beyond any integer type.
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%g", double(total));
+        problems.push_back("maxParticles " + std::string(shown) + " is outside 0 to " +
                            std::to_string(kMaxTotalParticles));
         totalParticles = total < 0.0f ? 0 : kMaxTotalParticles;
     } else {

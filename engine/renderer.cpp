@@ -55,16 +55,23 @@ struct PixelBox {
     }
 };
 
-// Pixel index range whose centres i + 0.5 lie in [lo, hi), limited to [minIndex, maxIndex).
-void centreRange(double lo, double hi, int minIndex, int maxIndex, int& first, int& end) {
-    const double f = std::ceil(lo - 0.5);
-    const double e = std::ceil(hi - 0.5);
-    first = f <= double(minIndex) ? minIndex : (f >= double(maxIndex) ? maxIndex : int(f));
-    end = e <= double(minIndex) ? minIndex : (e >= double(maxIndex) ? maxIndex : int(e));
+// ⌈v⌉ limited to [lo, hi]; NaN gives lo. Inline, unlike std::ceil on a plain x86-64 target.
+inline int ceilWithin(double v, int lo, int hi) {
+    if (!(v > double(lo))) return lo;
+    if (v >= double(hi)) return hi;
+    const int i = int(v);
+    return i + (double(i) < v ? 1 : 0);
 }
 
-// The x range where 0 <= k·x + m < 1, as [lo, hi); empty when lo >= hi.
-void unitRange(double k, double m, double& lo, double& hi) {
+// Pixel index range whose centres i + 0.5 lie in [lo, hi), limited to [minIndex, maxIndex).
+void centreRange(double lo, double hi, int minIndex, int maxIndex, int& first, int& end) {
+    first = ceilWithin(lo - 0.5, minIndex, maxIndex);
+    end = ceilWithin(hi - 0.5, minIndex, maxIndex);
+}
+
+// The x range where 0 <= k·x + m < 1, as [lo, hi); empty when lo >= hi. perK is 1 / k, worked
+// out once per draw (0 when k is 0).
+inline void unitRange(double k, double perK, double m, double& lo, double& hi) {
     constexpr double kInf = std::numeric_limits<double>::infinity();
     if (std::abs(k) < 1e-15) {
         if (m >= 0.0 && m < 1.0) {
@@ -74,10 +81,12 @@ void unitRange(double k, double m, double& lo, double& hi) {
         }
         return;
     }
-    const double r0 = -m / k, r1 = (1.0 - m) / k;
+    const double r0 = -m * perK, r1 = (1.0 - m) * perK;
     lo = std::min(r0, r1);
     hi = std::max(r0, r1);
 }
+inline double reciprocal(double k) { return std::abs(k) < 1e-15 ? 0.0 : 1.0 / k; }
+void unitRange(double k, double m, double& lo, double& hi) { unitRange(k, reciprocal(k), m, lo, hi); }
 
 // ---- Pixel arithmetic on premultiplied 0xAARRGGBB, two channels at a time in 16-bit lanes.
 
@@ -136,8 +145,9 @@ inline std::uint32_t factorValue(BlendFactor f, std::uint32_t src, std::uint32_t
 
 // x × f / 255 per 16-bit lane (x, f ≤ 255), rounded as scalePixel() rounds.
 inline __m128i mul255(__m128i x, __m128i f) {
+    // (t + (t >> 8)) >> 8 is t × 257 >> 16, one high-half multiply.
     const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(0x0101));
 }
 // The alpha of each of the two widened pixels, spread over its four lanes.
 inline __m128i spreadAlpha(__m128i wide) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, 0xFF), 0xFF); }
@@ -511,14 +521,29 @@ std::optional<QuadSetup> setUpQuad(const Rect& dest, const AffineTransform& node
 template <class SpanFn>
 void forEachSpan(const QuadSetup& q, const std::uint8_t* mask, int stride, SpanFn&& span) {
     const Affine& m = q.frameToUnit;
+    const double perA = reciprocal(m.a), perB = reciprocal(m.b);
+    // Without rotation u depends on x alone and v on y alone: one span across for every row
+    // whose centre lies inside vertically.
+    const bool axisAligned = m.b == 0.0 && m.c == 0.0;
+    int x0 = 0, x1 = 0;
+    if (axisAligned) {
+        double lo, hi;
+        unitRange(m.a, perA, m.tx, lo, hi);
+        centreRange(lo, hi, q.box.x0, q.box.x1, x0, x1);
+        if (x0 >= x1) return;
+    }
     for (int y = q.box.y0; y < q.box.y1; ++y) {
         const double yc = y + 0.5;
-        double ulo, uhi, vlo, vhi;
-        unitRange(m.a, m.c * yc + m.tx, ulo, uhi);
-        unitRange(m.b, m.d * yc + m.ty, vlo, vhi);
-        int x0, x1;
-        centreRange(std::max(ulo, vlo), std::min(uhi, vhi), q.box.x0, q.box.x1, x0, x1);
-        if (x0 >= x1) continue;
+        if (axisAligned) {
+            const double v = m.d * yc + m.ty;
+            if (!(v >= 0.0 && v < 1.0)) continue;
+        } else {
+            double ulo, uhi, vlo, vhi;
+            unitRange(m.a, perA, m.c * yc + m.tx, ulo, uhi);
+            unitRange(m.b, perB, m.d * yc + m.ty, vlo, vhi);
+            centreRange(std::max(ulo, vlo), std::min(uhi, vhi), q.box.x0, q.box.x1, x0, x1);
+            if (x0 >= x1) continue;
+        }
         if (!mask) {
             span(y, x0, x1);
             continue;
@@ -581,6 +606,24 @@ inline void bilinearTwo(const std::uint32_t* a, const std::uint32_t* b, std::siz
 }
 #endif
 
+// out[i] = rows r0 and r1 mixed down by wy (0..256), for i < n.
+inline void mixDown(const std::uint32_t* r0, const std::uint32_t* r1, std::uint32_t wy, int n, std::uint32_t* out) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w = _mm_set1_epi16(short(wy)), iw = _mm_set1_epi16(short(256 - wy));
+    auto mix = [&](__m128i top, __m128i bottom) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, iw), _mm_mullo_epi16(bottom, w)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i top = load4(r0 + i), bottom = load4(r1 + i);
+        store4(out + i, _mm_packus_epi16(mix(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero)),
+                                         mix(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero))));
+    }
+#endif
+    for (; i < n; ++i) out[i] = lerpPixel(r0[i], r1[i], wy);
+}
+
 // A run of n pixels at a fixed sub-texel offset: pixel i mixes the texels i and i + 1 of rows
 // r0 and r1 with the same weights wx, wy (0..255). Returns how many it wrote (SSE2 does groups
 // of four; the caller finishes the rest).
@@ -613,16 +656,19 @@ inline int translatedSpan(const std::uint32_t* r0, const std::uint32_t* r1, std:
 }
 
 // The steps i in [first, end) ⊆ [0, n) at which f + i·df stays within [lo, hi].
-void stepsWithin(std::int64_t f, std::int64_t df, std::int64_t lo, std::int64_t hi, int n, int& first, int& end) {
+// perStep is 1 / df, worked out once per draw.
+void stepsWithin(std::int64_t f, std::int64_t df, double perStep, std::int64_t lo, std::int64_t hi, int n, int& first,
+                 int& end) {
     if (df == 0) {
         first = 0;
         end = f >= lo && f <= hi ? n : 0;
         return;
     }
-    double a = double(lo - f) / double(df), b = double(hi - f) / double(df);
+    double a = double(lo - f) * perStep, b = double(hi - f) * perStep;
     if (df < 0) std::swap(a, b);
-    first = int(std::clamp(std::ceil(a), 0.0, double(n)));
-    end = int(std::clamp(std::floor(b) + 1.0, double(first), double(n)));
+    first = ceilWithin(a, 0, n);
+    // ⌊b⌋ + 1 is the ceiling of the next value up, near enough: the integers check below.
+    end = std::max(first, ceilWithin(b + 1e-9, first, n));
     // The division may round across a boundary; the integers decide.
     auto inside = [&](int i) {
         const std::int64_t v = f + df * i;
@@ -653,6 +699,19 @@ inline void lerpTwo(const std::uint32_t* pair0, const std::uint32_t* pair1, std:
 #endif
 }
 
+// v rounded to the nearest whole number and limited to [lo, hi].
+inline int wholeWithin(double v, int lo, int hi) {
+    return v >= double(hi) ? hi : (v > double(lo) ? int(std::lround(v)) : lo);
+}
+
+// 16.16 fixed point, rounded to nearest. Values beyond any texture are pinned far outside it
+// (they only occur for quads too small to cover a pixel centre), so the conversion is defined.
+inline std::int64_t toFixed(double v) {
+    constexpr double kLimit = 1e12;
+    v = std::clamp(v, -kLimit, kLimit);
+    return std::int64_t(v * 65536.0 + (v >= 0.0 ? 0.5 : -0.5));
+}
+
 // Source pixels for one span, bilinearly sampled from the texture with samples clamped to
 // [xmin, xmax] × [ymin, ymax] (whole texel indices).
 struct Sampler {
@@ -662,8 +721,13 @@ struct Sampler {
     Affine frameToTexel;     // frame coordinates -> continuous texel coordinates
     bool nearest;            // an exact whole-texel translation (scale ±1): no filtering needed
     std::uint32_t* columns;  // scratch of a texture row's width
+    // Per-pixel steps along a row in 16.16 texels, and their reciprocals (0 for no step).
+    std::int64_t stepX = toFixed(frameToTexel.a), stepY = toFixed(frameToTexel.b);
+    double perStepX = stepX ? 1.0 / double(stepX) : 0.0, perStepY = stepY ? 1.0 / double(stepY) : 0.0;
 
-    void sample(int y, int x0, int x1, std::uint32_t* out) const {
+    // Fills out with the span's pixels and returns it, or, for an unfiltered run lying inside
+    // the source, returns the texture's own pixels without copying.
+    const std::uint32_t* sample(int y, int x0, int x1, std::uint32_t* out) const {
         // Copies in locals: stores to out could otherwise alias the members.
         const std::uint32_t* const tex = texels;
         const std::size_t pitch = std::size_t(stride);
@@ -675,24 +739,21 @@ struct Sampler {
         const double py = m.b * xc + m.d * yc + m.ty - 0.5;
         const int n = x1 - x0;
         if (nearest) {
-            const std::uint32_t* row = tex + std::size_t(std::clamp(int(std::lround(py)), ylo, yhi)) * pitch;
+            const std::uint32_t* row = tex + std::size_t(wholeWithin(py, ylo, yhi)) * pitch;
             const int step = m.a > 0 ? 1 : -1;
-            int tx = int(std::lround(px));
+            // Far outside the source every texel index clamps the same, so large ones are cut.
+            int tx = wholeWithin(px, -(1 << 29), 1 << 29);
             const int lastTx = tx + step * (n - 1);
             if (std::min(tx, lastTx) >= xlo && std::max(tx, lastTx) <= xhi) {
-                if (step == 1) {
-                    std::memcpy(out, row + tx, std::size_t(n) * sizeof(std::uint32_t));
-                } else {
-                    for (int i = 0; i < n; ++i) out[i] = row[tx - i];
-                }
+                if (step == 1) return row + tx;
+                for (int i = 0; i < n; ++i) out[i] = row[tx - i];
             } else {
                 for (int i = 0; i < n; ++i, tx += step) out[i] = row[std::clamp(tx, xlo, xhi)];
             }
-            return;
+            return out;
         }
-        constexpr double kOne = 65536.0;
-        std::int64_t fx = std::llround(px * kOne), fy = std::llround(py * kOne);
-        const std::int64_t dfx = std::llround(m.a * kOne), dfy = std::llround(m.b * kOne);
+        std::int64_t fx = toFixed(px), fy = toFixed(py);
+        const std::int64_t dfx = stepX, dfy = stepY;
         const std::int64_t loX = std::int64_t(xlo) << 16, hiX = std::int64_t(xhi) << 16;
         const std::int64_t loY = std::int64_t(ylo) << 16, hiY = std::int64_t(yhi) << 16;
         // A sample on the last column or row is taken as the pair before it with all the
@@ -720,7 +781,7 @@ struct Sampler {
                 split(std::clamp(std::max(fx, last), loX, hiX), lastPairX, c1);
                 c1 += nextColumn;
                 std::uint32_t* mixed = columns - c0;
-                for (int c = c0; c <= c1; ++c) mixed[c] = lerpPixel(r0[c], r1[c], wy);
+                mixDown(r0 + c0, r1 + c0, wy, c1 - c0 + 1, columns);
                 auto edge = [&](int i) {
                     int tx;
                     const std::uint32_t wx = split(std::clamp(fx + dfx * i, loX, hiX), lastPairX, tx);
@@ -728,7 +789,7 @@ struct Sampler {
                 };
                 // Inside the source no clamping is needed, and two pixels go at a time.
                 int first = 0, end = 0;
-                if (wide) stepsWithin(fx, dfx, loX, (std::int64_t(lastPairX) << 16) | 0xFFFF, n, first, end);
+                if (wide) stepsWithin(fx, dfx, perStepX, loX, (std::int64_t(lastPairX) << 16) | 0xFFFF, n, first, end);
                 for (int i = 0; i < first; ++i) edge(i);
                 std::int64_t f = fx + dfx * first;
                 int i = first;
@@ -738,7 +799,7 @@ struct Sampler {
                             std::uint32_t(g >> 8) & 0xFF, out + i);
                 }
                 for (; i < n; ++i) edge(i);
-                return;
+                return out;
             }
             if (wide) {
                 auto edge = [&](int i) {
@@ -747,7 +808,7 @@ struct Sampler {
                     out[i] = bilinearBlock(r0, r1, tx, wx, wy);
                 };
                 int first = 0, end = 0;
-                stepsWithin(fx, dfx, loX, (std::int64_t(lastPairX) << 16) | 0xFFFF, n, first, end);
+                stepsWithin(fx, dfx, perStepX, loX, (std::int64_t(lastPairX) << 16) | 0xFFFF, n, first, end);
                 for (int i = 0; i < first; ++i) edge(i);
                 int i = first;
                 if (dfx == (std::int64_t(1) << 16)) {
@@ -758,7 +819,7 @@ struct Sampler {
                 for (std::int64_t f = fx + dfx * i; i < end; ++i, f += dfx)
                     out[i] = bilinearBlock(r0, r1, int(f >> 16), std::uint32_t(f >> 8) & 0xFF, wy);
                 for (i = end; i < n; ++i) edge(i);
-                return;
+                return out;
             }
         }
         if (wide && tall) {
@@ -771,8 +832,8 @@ struct Sampler {
             };
             // Where every 2 × 2 block lies inside the source, no clamping is needed.
             int firstX, endX, firstY, endY;
-            stepsWithin(fx, dfx, loX, (std::int64_t(lastPairX) << 16) | 0xFFFF, n, firstX, endX);
-            stepsWithin(fy, dfy, loY, (std::int64_t(lastPairY) << 16) | 0xFFFF, n, firstY, endY);
+            stepsWithin(fx, dfx, perStepX, loX, (std::int64_t(lastPairX) << 16) | 0xFFFF, n, firstX, endX);
+            stepsWithin(fy, dfy, perStepY, loY, (std::int64_t(lastPairY) << 16) | 0xFFFF, n, firstY, endY);
             const int first = std::max(firstX, firstY);
             const int end = std::max(first, std::min(endX, endY));
             for (int i = 0; i < first; ++i) edge(i);
@@ -793,7 +854,7 @@ struct Sampler {
                                        std::uint32_t(gy >> 8) & 0xFF);
             }
             for (i = end; i < n; ++i) edge(i);
-            return;
+            return out;
         }
         // A source one texel wide or high: the missing neighbour is the texel itself.
         for (int i = 0; i < n; ++i, fx += dfx, fy += dfy) {
@@ -804,6 +865,7 @@ struct Sampler {
             const std::uint32_t* r1 = r0 + nextRow;
             out[i] = lerpPixel(lerpPixel(r0[tx], r1[tx], wy), lerpPixel(r0[tx + nextColumn], r1[tx + nextColumn], wy), wx);
         }
+        return out;
     }
 };
 
@@ -856,10 +918,10 @@ void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, con
         !std::isfinite(sh))
         return;
     // The texels the samples may use: the source rectangle cut to the texture.
-    const int xmin = std::max(0, int(std::floor(std::max(sx, -1.0))));
-    const int ymin = std::max(0, int(std::floor(std::max(sy, -1.0))));
-    const int xmax = std::min(tw - 1, int(std::min(std::ceil(sx + sw), double(tw))) - 1);
-    const int ymax = std::min(th - 1, int(std::min(std::ceil(sy + sh), double(th))) - 1);
+    const int xmin = int(std::clamp(std::floor(sx), 0.0, double(tw)));
+    const int ymin = int(std::clamp(std::floor(sy), 0.0, double(th)));
+    const int xmax = int(std::clamp(std::ceil(sx + sw), 0.0, double(tw))) - 1;
+    const int ymax = int(std::clamp(std::ceil(sy + sh), 0.0, double(th))) - 1;
     if (xmin > xmax || ymin > ymax) return;
 
     bool culled = false;
@@ -889,8 +951,13 @@ void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, con
         std::abs(frameToTexel.ty) + std::abs(frameToTexel.b) * m_width + std::abs(frameToTexel.d) * m_height <
             kPixmanCoordinateLimit;
     const bool pixmanCan = op && sourceWhole && inRange && color == kWhite3B && !m_impl->activeMask;
+    // Measured (bench/renderer_bench.cpp): pixman wins on axis-aligned draws that are scaled or
+    // sit on whole pixels; the scanline path wins on rotated ones and on unscaled ones moved by
+    // a fraction of a pixel, where every pixel mixes its four texels with the same weights.
+    const bool unscaledFraction = axisAligned && frameToTexel.a == 1.0 && frameToTexel.d == 1.0 &&
+                                  !(isWhole(frameToTexel.tx) && isWhole(frameToTexel.ty));
     const bool usePixman = pixmanCan && (m_compositing == Compositing::Pixman ||
-                                         (m_compositing == Compositing::Automatic && axisAligned));
+                                         (m_compositing == Compositing::Automatic && axisAligned && !unscaledFraction));
     if (usePixman) {
         const int isx = int(std::lround(sx)), isy = int(std::lround(sy));
         const int isw = int(std::lround(sw)), ish = int(std::lround(sh));
@@ -946,10 +1013,16 @@ void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, con
     const bool nearest = frameToTexel.b == 0.0 && frameToTexel.c == 0.0 && std::abs(frameToTexel.a) == 1.0 &&
                          std::abs(frameToTexel.d) == 1.0 && isWhole(frameToTexel.tx) && isWhole(frameToTexel.ty);
     const Sampler sampler{texels, tw, xmin, xmax, ymin, ymax, frameToTexel, nearest, columns.data()};
+    const bool modulated = color != kWhite3B || opacity != 255;
     forEachSpan(*quad, m_impl->activeMask, m_width, [&](int y, int x0, int x1) {
-        sampler.sample(y, x0, x1, span.data());
-        modulateSpan(span.data(), x1 - x0, color, opacity);
-        blendSpan(target + std::size_t(y) * std::size_t(m_width) + x0, span.data(), x1 - x0, blend);
+        const int n = x1 - x0;
+        const std::uint32_t* source = sampler.sample(y, x0, x1, span.data());
+        if (modulated) {
+            if (source != span.data()) std::memcpy(span.data(), source, std::size_t(n) * sizeof(std::uint32_t));
+            modulateSpan(span.data(), n, color, opacity);
+            source = span.data();
+        }
+        blendSpan(target + std::size_t(y) * std::size_t(m_width) + x0, source, n, blend);
     });
 }
 

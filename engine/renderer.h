@@ -88,11 +88,12 @@ public:
     void pushStencil(Node* stencil, const AffineTransform& parentToFrame, float alphaThreshold);
     void popStencil();
 
-    // Which compositing code runs. Automatic hands the draws that pixman composites fastest to
-    // pixman (axis-aligned and untinted, in the blend functions it has) and the rest (rotated,
-    // flipped or tinted draws, the other blend functions, stencil masks) to the renderer's own
-    // scanline code. The two forced settings exist to compare the paths in tests and benchmarks:
-    // Pixman also gives it rotated draws it can express, Own gives it nothing.
+    // Which compositing code runs. Automatic hands pixman the draws it composites fastest
+    // (untinted, unrotated and unflipped, scaled or on whole pixels, in the blend functions it
+    // has) and the rest (rotated, flipped, tinted, moved by a fraction of a pixel, the other
+    // blend functions, under a stencil) to the renderer's own scanline code; the figures are
+    // in bench/renderer_bench.cpp. The two forced settings exist to compare the paths in tests
+    // and benchmarks: Pixman also gives it every other draw it can express, Own gives it none.
     enum class Compositing { Automatic, Pixman, Own };
     void setCompositing(Compositing compositing) { m_compositing = compositing; }
     Compositing compositing() const { return m_compositing; }

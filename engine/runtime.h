@@ -68,7 +68,8 @@ public:
 
     // ---- Drawing (engine/renderer.h). Tests and tools run without drawing every frame.
     // Attaches a renderer of the window's frame size: from now on step (7) draws the running
-    // scene into it. Attaching again keeps the same renderer.
+    // scene into it. Attaching again keeps the same renderer; a change of the window's frame
+    // size replaces it at the next drawing.
     Renderer& attachRenderer();
     // Step (7) draws nothing from now on; the renderer and its last frame stay.
     void detachRenderer();

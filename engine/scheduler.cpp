@@ -110,7 +110,8 @@ void Scheduler::runTimers(double dt, std::uint64_t frame) {
         const double due = timer->m_fired == 0 ? timer->m_delay : timer->m_interval;
         if (timer->m_elapsed < due - kTimeEpsilon) continue;
         const float elapsed = float(timer->m_elapsed);
-        timer->m_elapsed = std::max(0.0, timer->m_elapsed - due);
+        // A timer due every frame starts each count afresh; others keep the time past their due.
+        timer->m_elapsed = due > 0.0 ? std::max(0.0, timer->m_elapsed - due) : 0.0;
         ++timer->m_fired;
         RefPtr<Timer> keepTimer(timer);
         RefPtr<Node> keepNode(node);

@@ -13,6 +13,7 @@
 #include "engine/touch.h"
 #include "engine/transition_fade.h"
 #include "shell/BridgeClass.h"
+#include "shell/DressupView.h"
 #include "shell/ExitPopup.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
@@ -34,7 +35,7 @@ Action* blink(float seconds) { return Sequence::create(FadeIn::create(seconds), 
 
 }  // namespace
 
-std::function<Scene*()> MainScreen::playSceneFactory = [] { return MainScreen::createScene(); };
+std::function<Scene*()> MainScreen::playSceneFactory = &DressupView::createScene;
 
 Scene* MainScreen::createScene() { return createSceneWith<MainScreen>(); }
 

@@ -32,7 +32,7 @@ public:
     void onTouchCancelled(engine::Touch* touch, engine::Event* event);
     void onKeyReleased(engine::KeyCode key, engine::Event* event);
 
-    // The screen that Play fades to; replaceable until the hub is built in.
+    // The screen that Play fades to: the hub (tests may stand another in).
     static std::function<engine::Scene*()> playSceneFactory;
 
 private:

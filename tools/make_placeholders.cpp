@@ -3,8 +3,8 @@
 // Turns the asset manifest into a placeholder pack: every image becomes a tinted box of its
 // size with a darker border and its name written on it (an overlay only keeps the outline and
 // the name, so the image under it stays visible); fonts and particle files become working ones
-// (see "Fonts and particle files" below); every other name becomes a one-line text file so the
-// name exists in the pack.
+// (see "Fonts and particle files" below), sounds become short tones (see "Sounds"); every other
+// name becomes a one-line text file so the name exists in the pack.
 //
 // Manifest lines: "name<TAB>WxH[<TAB>overlay]" for images (.png, .jpg, .jpeg), "name" for the
 // rest; '#' starts a comment line, blank lines are ignored. Only TAB separates fields because
@@ -63,6 +63,7 @@ struct Entry {
     int width = 0;
     int height = 0;
     bool overlay = false;
+    double toneHz = 0.0;  // sounds: the pitch, set by the sound's place among the manifest's sounds
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -574,15 +575,17 @@ bool writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes, std
 // bitmap-font ".fnt" name gets a font file in the BMFont text form and its page image
 // "<stem>_0.png", rasterised from that font at pack time; a ".plist" name gets a gravity
 // particle emitter whose texture is embedded in it (gzip + base64 of a PNG), so the pack needs
-// no further image name for it. Other names stay one-line text files.
+// no further image name for it. A sound name (.mp3, .wav, .ogg) gets a short tone (see "Sounds").
+// Other names stay one-line text files.
 
-enum class OtherKind { TrueType, BitmapFont, ParticleFile, Text };
+enum class OtherKind { TrueType, BitmapFont, ParticleFile, Sound, Text };
 
 OtherKind otherKindOf(std::string_view name) {
     const std::string lower = lowered(name);
     if (endsWith(lower, ".ttf") || endsWith(lower, ".otf")) return OtherKind::TrueType;
     if (endsWith(lower, ".fnt")) return OtherKind::BitmapFont;
     if (endsWith(lower, ".plist")) return OtherKind::ParticleFile;
+    if (endsWith(lower, ".mp3") || endsWith(lower, ".wav") || endsWith(lower, ".ogg")) return OtherKind::Sound;
     return OtherKind::Text;
 }
 
@@ -863,6 +866,65 @@ bool makeParticleFile(const Entry& entry, std::vector<std::uint8_t>& bytes, std:
     return true;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Sounds
+//
+// Every sound name, whatever its extension, gets a WAV file: 16-bit mono PCM at 22050 Hz, a
+// 0.3 s sine tone with 10 ms fades and 0.1 s of silence after it (so looped music is a steady
+// beat, not a drone). Sound outputs recognise WAV by its content, so the name's extension does
+// not matter. The k-th sound of the manifest (from 0) sounds k steps above kBaseToneHz, a step
+// being a semitone for up to kMostSemitones sounds and smaller beyond, so that no two names
+// share a pitch, a listener can tell them apart and the highest stays far below the rate's
+// limit.
+
+constexpr int kToneRate = 22050;
+constexpr double kBaseToneHz = 175.0;
+constexpr int kMostSemitones = 60;
+
+double toneFrequency(int tone, int tones) {
+    const double step = std::min(1.0, double(kMostSemitones) / std::max(tones, 1));
+    return kBaseToneHz * std::pow(2.0, tone * step / 12.0);
+}
+
+std::vector<std::uint8_t> makeToneFile(double frequency) {
+    constexpr double kPi = 3.14159265358979323846;
+    const int toneSamples = kToneRate * 3 / 10;
+    const int fadeSamples = kToneRate / 100;
+    const int totalSamples = toneSamples + kToneRate / 10;
+    std::vector<std::uint8_t> out;
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        out.push_back(std::uint8_t(v));
+        out.push_back(std::uint8_t(v >> 8));
+    };
+    auto tag = [&](const char* text) { out.insert(out.end(), text, text + 4); };
+    const std::uint32_t dataBytes = std::uint32_t(totalSamples) * 2;
+    tag("RIFF");
+    u32(36 + dataBytes);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(kToneRate);
+    u32(kToneRate * 2);
+    u16(2);
+    u16(16);
+    tag("data");
+    u32(dataBytes);
+    for (int i = 0; i < totalSamples; ++i) {
+        double level = 0.0;
+        if (i < toneSamples) {
+            const double fade = std::min({1.0, double(i) / fadeSamples, double(toneSamples - i) / fadeSamples});
+            level = 0.3 * fade * std::sin(2.0 * kPi * frequency * i / kToneRate);
+        }
+        u16(std::uint16_t(std::int16_t(std::lround(level * 32767.0))));
+    }
+    return out;
+}
+
 // The bytes of a name that is not an image; may write companion files beside it.
 bool makeOtherFile(const Entry& entry, const fs::path& outDir, std::vector<std::uint8_t>& bytes, std::string& error) {
     switch (otherKindOf(entry.name)) {
@@ -876,6 +938,12 @@ bool makeOtherFile(const Entry& entry, const fs::path& outDir, std::vector<std::
             const fs::path pagePath = outDir / pageNameFor(entry.name);
             return sameAsFile(pagePath, pagePng) || writeFile(pagePath, pagePng, error);
         }
+        case OtherKind::Sound:
+            if (entry.toneHz > 0.0) {
+                bytes = makeToneFile(entry.toneHz);
+                return true;
+            }
+            break;
         case OtherKind::Text: break;
     }
     bytes = placeholderText(entry);
@@ -939,6 +1007,10 @@ int main(int argc, char** argv) {
 
     std::vector<Entry> entries;
     if (!readManifest(manifestPath, entries)) return 1;
+    std::vector<Entry*> sounds;
+    for (Entry& entry : entries)
+        if (entry.kind == Kind::Other && otherKindOf(entry.name) == OtherKind::Sound) sounds.push_back(&entry);
+    for (std::size_t k = 0; k < sounds.size(); ++k) sounds[k]->toneHz = toneFrequency(int(k), int(sounds.size()));
 
     std::error_code ec;
     fs::create_directories(outDir, ec);

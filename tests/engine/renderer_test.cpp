@@ -500,6 +500,7 @@ TEST_F(RendererTest, UnusableDrawsLeaveTheFrameAlone) {
         {"negative source size", Rect(0, 0, -4, 4), Rect(0, 0, 32, 32), identity, true},
         {"source wholly outside the texture", Rect(50, 50, 4, 4), Rect(0, 0, 32, 32), identity, true},
         {"not a number in the source", Rect(nan, 0, 4, 4), Rect(0, 0, 32, 32), identity, true},
+        {"source origin beyond any texture", Rect(1e30f, 0, 4, 4), Rect(0, 0, 32, 32), identity, true},
         {"huge far away", Rect(0, 0, 4, 4), Rect(0, 0, 32, 32), {1e30f, 0, 0, 1e30f, 1e30f, 1e30f}, false},
     };
     engine::Texture* texture = solidTexture(4, 4, kRed);
@@ -514,11 +515,18 @@ TEST_F(RendererTest, UnusableDrawsLeaveTheFrameAlone) {
             for (std::uint32_t p : frame.pixels()) ASSERT_EQ(p, 0xFF000000u);
         }
     }
-    // A source rectangle only partly inside the texture draws with its samples kept inside.
-    Renderer frame(32, 32);
-    frame.drawTexture(*texture, Rect(-2, -2, 8, 8), Rect(0, 0, 32, 32), identity, engine::kWhite3B, 255,
-                      engine::kBlendPremultiplied);
-    EXPECT_TRUE(pixelNear(frame.pixel(16, 16), premultiplied(kRed), 0));
+    // Source rectangles reaching outside the texture draw with their samples kept inside it,
+    // however far they reach.
+    const Rect reaching[][2] = {
+        {Rect(-2, -2, 8, 8), Rect(0, 0, 32, 32)},
+        {Rect(-1e30f, -1e30f, 2e30f, 2e30f), Rect(0, 0, 32, 32)},
+        {Rect(0, 0, 2e9f, 32), Rect(-1e9f, 0, 2e9f, 32)},  // unscaled, a billion texels wide
+    };
+    for (const auto& [source, dest] : reaching) {
+        Renderer frame(32, 32);
+        frame.drawTexture(*texture, source, dest, identity, engine::kWhite3B, 255, engine::kBlendPremultiplied);
+        EXPECT_TRUE(pixelNear(frame.pixel(16, 16), premultiplied(kRed), 0)) << source.origin.x;
+    }
     EXPECT_EQ(diagnostics(), 0u);
 }
 
@@ -562,6 +570,10 @@ TEST_F(RendererTest, AttachedRendererDrawsEachFrameAndRenderNowDrawsOnDemand) {
     EXPECT_TRUE(pixelNear(pixelAtDesign(frame, kLandscape, {300, 100}), premultiplied(kRed), 0)) << "detached: not redrawn";
     EXPECT_EQ(&rt().renderNow(), &frame);
     EXPECT_TRUE(pixelNear(pixelAtDesign(frame, kLandscape, {500, 100}), premultiplied(kRed), 0));
+    // The scene manager's "render at once" (the screenshot's) draws through the same renderer.
+    sprite->setPosition(700, 100);
+    rt().sceneManager().renderAtOnce();
+    EXPECT_TRUE(pixelNear(pixelAtDesign(frame, kLandscape, {700, 100}), premultiplied(kRed), 0));
 }
 
 TEST_F(RendererTest, NodeDrawnOnceShowsInTheNextFrameOnly) {

@@ -91,10 +91,17 @@ TEST_F(SchedulerTest, ZeroDelayAndIntervalFireEveryFrameFromTheNext) {
     Node* node = Node::create();
     startScene()->addChild(node);
     int fired = 0;
-    node->schedule([&](float) { ++fired; }, 0.0f, "every");
+    float lastElapsed = 0;
+    node->schedule(
+        [&](float elapsed) {
+            ++fired;
+            lastElapsed = elapsed;
+        },
+        0.0f, "every");
     EXPECT_EQ(fired, 0);
     frames(5);
     EXPECT_EQ(fired, 5);
+    EXPECT_FLOAT_EQ(lastElapsed, 1.0f / 60.0f) << "each firing is handed one frame's time";
     node->unschedule("every");
     frames(5);
     EXPECT_EQ(fired, 5);

@@ -149,6 +149,7 @@ TEST_F(BridgeTest, EverySwitchSqueezesTheIncomingSceneOnceAndResetsTheOutgoingOn
 
     // Through a fade: the transition carries the squeeze, the scenes inside it do not.
     engine::Scene* next = nullptr;
+    const auto savedFactory = MainScreen::playSceneFactory;
     MainScreen::playSceneFactory = [&] {
         next = engine::Scene::create();
         return next;
@@ -164,7 +165,7 @@ TEST_F(BridgeTest, EverySwitchSqueezesTheIncomingSceneOnceAndResetsTheOutgoingOn
     advance(1.1);
     EXPECT_EQ(runningScene(), next);
     EXPECT_EQ(next->getScaleY(), 0.9f);
-    MainScreen::playSceneFactory = [] { return MainScreen::createScene(); };
+    MainScreen::playSceneFactory = savedFactory;
 }
 
 // ---- The screenshot.

@@ -126,6 +126,7 @@ TEST_F(TitleScreenTest, TheSoundSwitchMutesAndUnmutesAtOnce) {
 
 TEST_F(TitleScreenTest, PlaySpinsWithASparkleThenFadesToTheNextScreen) {
     engine::Scene* standIn = nullptr;
+    const auto savedFactory = MainScreen::playSceneFactory;
     MainScreen::playSceneFactory = [&] {
         standIn = engine::Scene::create();
         return standIn;
@@ -144,7 +145,7 @@ TEST_F(TitleScreenTest, PlaySpinsWithASparkleThenFadesToTheNextScreen) {
     ASSERT_NE(dynamic_cast<engine::TransitionFade*>(runningScene()), nullptr);
     advance(1.0);
     EXPECT_EQ(runningScene(), standIn);
-    MainScreen::playSceneFactory = [] { return MainScreen::createScene(); };
+    MainScreen::playSceneFactory = savedFactory;
 }
 
 TEST_F(TitleScreenTest, ABlinkOverlayBlocksTheWobbleUntilItIsGone) {

@@ -1,0 +1,58 @@
+#include "shell/job_table.h"
+
+#include <array>
+
+#include "engine/runtime.h"
+#include "engine/transition_fade.h"
+#include "jobs/JobScene.h"
+#include "jobs/beauty/hairSalon.h"
+#include "jobs/household/DishWasher.h"
+#include "shell/globals.h"
+
+namespace job_table {
+namespace {
+
+using Builder = engine::Scene* (*)();
+
+template <int Job>
+engine::Scene* bareJob() {
+    return JobScene::createScene(Job);
+}
+
+// Indexed by job number − 1.
+constexpr std::array<Builder, kJobCount> kBuilders{
+    &DishWasher::createScene,  // 1
+    &bareJob<2>,               // HouseCleaning
+    &bareJob<3>,               // VehicleCleaning
+    &bareJob<4>,               // BabyCareView
+    &bareJob<5>,               // BabysittingView
+    &bareJob<6>,               // GiftPakaging
+    &bareJob<7>,               // GiftDelivery
+    &bareJob<8>,               // TaxiDriverView
+    &bareJob<9>,               // CafeteriaAttendant
+    &hairSalon::createScene,   // 10
+    &bareJob<11>,              // SpaView
+    &bareJob<12>,              // HairDesign
+    &bareJob<13>,              // MakeUpView
+    &bareJob<14>,              // FoodPreparationWorker
+    &bareJob<15>,              // FoodCooking
+    &bareJob<16>,              // FoodGarnisherWorker
+};
+
+constexpr float kFadeSeconds = 1.0f;
+
+}  // namespace
+
+engine::Scene* createJobScene(int job) {
+    if (job < 1 || job > kJobCount) return nullptr;
+    return kBuilders[std::size_t(job - 1)]();
+}
+
+bool startChosenJob() {
+    engine::Scene* scene = createJobScene(whichLevel);
+    if (!scene) return false;
+    engine::runtime().sceneManager().replaceScene(engine::TransitionFade::create(kFadeSeconds, scene));
+    return true;
+}
+
+}  // namespace job_table
