@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/floors.h"
 #include "engine/actions_composite.h"
 #include "engine/actions_interval.h"
 #include "engine/layer.h"
@@ -51,31 +52,11 @@ struct SalonShapedTree {
     ~SalonShapedTree() { engine::Runtime::setCurrent(nullptr); }
 };
 
-// The floor: the same number of scale updates on plain structs.
-struct PlainSprite {
-    float x = 100000, y = 100000, scaleX = 1, scaleY = 1, rotation = 0;
-    double elapsed = 0;
-};
-
-void stepPlainSprites(std::vector<PlainSprite>& sprites) {
-    for (PlainSprite& s : sprites) {
-        s.elapsed += 1.0 / 60.0;
-        const float t = float(s.elapsed - std::floor(s.elapsed));
-        s.scaleX = s.scaleY = t < 0.5f ? 1.0f - 0.2f * t : 0.9f + 0.2f * (t - 0.5f);
-    }
-    benchmark::DoNotOptimize(sprites.data());
-    benchmark::ClobberMemory();
-}
-
-// Microseconds per floor loop, measured in the same run as the frame step.
-double floorMicroseconds() {
-    std::vector<PlainSprite> sprites(kParkedSprites);
-    constexpr int kRounds = 2000;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRounds; ++i) stepPlainSprites(sprites);
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / kRounds;
-}
+// The floor: the same number of scale updates on plain structs, measured in the same run.
+using bench_floors::PlainSprite;
+using bench_floors::stepPlainSprites;
+static_assert(bench_floors::kPlainSprites == kParkedSprites);
+double floorMicroseconds() { return bench_floors::plainLoopMicroseconds(); }
 
 void BM_FloorPlainScaleLoop(benchmark::State& state) {
     std::vector<PlainSprite> sprites(kParkedSprites);

@@ -18,6 +18,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/floors.h"
 #include "engine/color.h"
 #include "engine/image.h"
 #include "engine/label.h"
@@ -85,29 +86,8 @@ void compositingArgs(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond);
 }
 
-// Seconds per call of fn, over at least a fifth of a second.
-template <class Fn>
-double secondsPerCall(Fn&& fn) {
-    using Clock = std::chrono::steady_clock;
-    int calls = 0;
-    const auto start = Clock::now();
-    std::chrono::duration<double> elapsed{};
-    do {
-        fn();
-        ++calls;
-        elapsed = Clock::now() - start;
-    } while (elapsed.count() < 0.2);
-    return elapsed.count() / calls;
-}
-
-double memcpyFloorSeconds() {
-    std::vector<std::uint32_t> from(std::size_t(kWidth) * kHeight, 0xFF336699u), to(from.size());
-    return secondsPerCall([&] {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(std::uint32_t));
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    });
-}
+using bench_floors::memcpyFloorSeconds;
+using bench_floors::secondsPerCall;
 
 // The typical screen: a full-screen background, 60 sprites (some turned, some scaled), a
 // label and a burst of 100 additive particles in flight.
@@ -204,12 +184,8 @@ BENCHMARK(BM_TypicalFrame)->Apply(compositingArgs);
 
 // The floor on its own.
 void BM_FrameMemcpy(benchmark::State& state) {
-    std::vector<std::uint32_t> from(std::size_t(kWidth) * kHeight, 0xFF336699u), to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(std::uint32_t));
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
+    bench_floors::FrameCopy copy;
+    for (auto _ : state) copy();
 }
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMillisecond);
 

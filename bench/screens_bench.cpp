@@ -1,0 +1,247 @@
+// The game's own screens against the 60-frames-a-second budget: the logic of one frame (a
+// runtime step with no renderer attached) and the drawing of one frame at 1024 × 768, for the
+// title, the hub, the map (during its cloud intro and after it), dish washing and the
+// congratulation popup; and start-up, a first start from the library entry point to the
+// splash's first drawn frame. Each frame figure comes with its same-run floor (bench/floors.h)
+// and the ratio to it, which is what to compare across machines and loads. Budgets: logic
+// 0.2 ms on every screen; drawing 4 ms on the title, the hub and dish washing, 8 ms during the
+// map's intro and on the popup; start-up 150 ms.
+//
+// The game runs on the placeholder asset pack, booted as the host's glue boots it, with a
+// fresh writable folder so that every boot is a first start.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/floors.h"
+#include "engine/application.h"
+#include "engine/java_bridge.h"
+#include "engine/renderer.h"
+#include "engine/runtime.h"
+#include "engine/scene.h"
+#include "jobs/JobScene.h"
+#include "jobs/household/DishWasher.h"
+#include "shell/CongratulationPopup.h"
+#include "shell/DressupView.h"
+#include "shell/GameApp.h"
+#include "shell/LevelMap.h"
+#include "shell/MainScreen.h"
+#include "shell/globals.h"
+#include "shell/screen_factory.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const engine::Size kDesign(1024, 768);
+
+// The host activity's methods that the game calls, all answered (and recorded) in process.
+std::vector<engine::JavaMethod> hostMethods() {
+    std::vector<engine::JavaMethod> methods;
+    for (const char* name :
+         {"openURL", "RateUs", "requestNewInterstitial", "ShowFullScreenAd", "ShowRewardedVideo", "openShare"})
+        methods.push_back({hostActivityClassPath, name, "()V"});
+    return methods;
+}
+
+// A runtime on the placeholder pack with a fresh writable folder and a recording host; the
+// game not yet loaded. Removes the folder and the application when it goes.
+class Process {
+public:
+    // The writable folder is made under base (a folder on disk, or in memory to leave the
+    // flushes' waits for the disk out).
+    explicit Process(const char* base = "/tmp") : m_runtime(std::make_unique<engine::Runtime>(kDesign)) {
+        engine::Runtime::setCurrent(m_runtime.get());
+        m_runtime->fileSystem().setSearchPaths({PLACEHOLDER_DIR});
+        std::string folder = std::string(base) + "/screens_bench_XXXXXX";
+        if (!mkdtemp(folder.data())) std::abort();
+        m_writable = folder + "/";
+        m_runtime->fileSystem().setWritablePath(m_writable);
+        m_runtime->javaBridge().installHost(std::make_unique<engine::RecordingJavaHost>(hostMethods()));
+        resetGlobals();
+    }
+    ~Process() {
+        GameApp::owner().reset();
+        resetGlobals();
+        m_runtime.reset();
+        engine::Runtime::setCurrent(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_writable, ignored);
+    }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // The host's library load and window creation.
+    void boot() {
+        engine::glue::setEntryPoint(&gameEntryPoint);
+        engine::glue::libraryLoaded(nullptr, nullptr);
+        engine::glue::windowCreated(kDesign);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) m_runtime->step(engine::Runtime::kFrameInterval);
+    }
+    engine::Runtime& rt() { return *m_runtime; }
+    engine::Scene* running() { return m_runtime->sceneManager().getRunningScene(); }
+
+private:
+    std::unique_ptr<engine::Runtime> m_runtime;
+    std::string m_writable;
+};
+
+enum class Screen { Title, Hub, MapIntro, MapAfterIntro, DishWashing, Popup };
+
+// Frames stepped on the screen before measuring begins, and how many measured frames keep it
+// in the state named (0: any number; the map's intro ends 5 s after the map opens).
+constexpr int kSettleFrames = 10;
+constexpr int kIntroFrames = int(LevelMap::kIntroSeconds * 60) - kSettleFrames - 5;
+
+// A booted game past its splash, showing the screen.
+std::unique_ptr<Process> openScreen(Screen screen) {
+    auto process = std::make_unique<Process>();
+    process->boot();
+    process->frames(150);  // the splash gives way to the title after 2 s
+    engine::SceneManager& scenes = process->rt().sceneManager();
+    switch (screen) {
+        case Screen::Title: scenes.replaceScene(MainScreen::createScene()); break;
+        case Screen::Hub: scenes.replaceScene(DressupView::createScene()); break;
+        case Screen::MapIntro: scenes.replaceScene(LevelMap::createScene()); break;
+        case Screen::MapAfterIntro: scenes.replaceScene(LevelMap::createScene()); break;
+        case Screen::DishWashing:
+        case Screen::Popup:
+            whichLevel = 1;
+            rewardValue = 50;
+            scenes.replaceScene(DishWasher::createScene());
+            break;
+    }
+    process->frames(screen == Screen::MapAfterIntro ? int(LevelMap::kIntroSeconds * 60) + 30 : kSettleFrames);
+    if (screen == Screen::Popup) {
+        // Added as a finished job adds it.
+        for (engine::Node* child : process->running()->getChildren())
+            if (auto* job = dynamic_cast<JobScene*>(child)) {
+                job->addChild(createLayer<CongratulationPopup>(), JobScene::kPopupZOrder);
+                break;
+            }
+        process->frames(kSettleFrames);
+    }
+    return process;
+}
+
+void reportNodes(benchmark::State& state, Process& process) {
+    state.counters["nodes"] = double(process.rt().liveNodes());
+}
+
+// Logic: whole frame steps, timed one by one, with the plain-loop floor measured beside them.
+void logic(benchmark::State& state, Screen screen) {
+    auto process = openScreen(screen);
+    double total = 0.0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        process->rt().step(engine::Runtime::kFrameInterval);
+        const double spent = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(spent);
+        total += spent;
+    }
+    reportNodes(state, *process);
+    const double stepUs = total / double(state.iterations()) * 1e6;
+    const double floorUs = bench_floors::plainLoopMicroseconds();
+    state.counters["step_us"] = stepUs;
+    state.counters["floor_us"] = floorUs;
+    state.counters["x_floor"] = stepUs / floorUs;
+}
+
+// Drawing: the screen steps between draws (untimed), so that what moves is drawn where it
+// moves to; only drawScene is timed, with the memcpy floor measured beside it.
+void drawing(benchmark::State& state, Screen screen) {
+    auto process = openScreen(screen);
+    engine::Renderer frame(1024, 768);
+    std::size_t drawn = 0;
+    double total = 0.0;
+    for (auto _ : state) {
+        process->rt().step(engine::Runtime::kFrameInterval);
+        const auto start = Clock::now();
+        frame.drawScene(process->running(), kDesign);
+        benchmark::DoNotOptimize(frame.pixels().data());
+        const double spent = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(spent);
+        total += spent;
+        drawn = frame.stats().rasterised;
+    }
+    reportNodes(state, *process);
+    const double drawMs = total / double(state.iterations()) * 1e3;
+    const double floorMs = bench_floors::memcpyFloorSeconds() * 1e3;
+    state.counters["drawn"] = double(drawn);
+    state.counters["draw_ms"] = drawMs;
+    state.counters["memcpy_ms"] = floorMs;
+    state.counters["x_memcpy"] = drawMs / floorMs;
+}
+
+struct ScreenCase {
+    const char* name;
+    Screen screen;
+    int iterations;  // 0: let the library choose
+};
+
+constexpr ScreenCase kScreens[] = {
+    {"Title", Screen::Title, 0},
+    {"Hub", Screen::Hub, 0},
+    {"MapIntro", Screen::MapIntro, kIntroFrames},
+    {"MapAfterIntro", Screen::MapAfterIntro, 0},
+    {"DishWashing", Screen::DishWashing, 0},
+    {"Popup", Screen::Popup, 0},
+};
+
+// Start-up of a first start: library entry point, window, launch with its first flushes, and
+// the splash's first frame drawn. Making the runtime and the folder is the host's part and is
+// not timed. The argument picks the writable folder: 0 on disk (the real figure, with the
+// flushes' syncs), 1 in memory (what the start costs apart from waiting for the disk).
+void BM_StartUpToFirstSplashFrame(benchmark::State& state) {
+    const char* base = state.range(0) == 0 ? "/tmp" : "/dev/shm";
+    std::ptrdiff_t flushes = 0;
+    for (auto _ : state) {
+        Process process(base);
+        const auto start = Clock::now();
+        process.boot();
+        process.rt().attachRenderer();
+        process.rt().step(engine::Runtime::kFrameInterval);
+        benchmark::DoNotOptimize(process.rt().renderer()->pixels().data());
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        const auto& log = process.rt().settings().writeLog();
+        flushes = std::count_if(log.begin(), log.end(),
+                                [](const engine::SettingsWrite& w) { return w.kind == engine::SettingsWrite::Kind::Flush; });
+    }
+    state.counters["flushes"] = double(flushes);
+}
+
+const bool kRegistered = [] {
+    for (const ScreenCase& c : kScreens) {
+        const Screen screen = c.screen;
+        auto* l = benchmark::RegisterBenchmark((std::string("BM_Logic/") + c.name).c_str(),
+                                               [screen](benchmark::State& state) { logic(state, screen); });
+        auto* d = benchmark::RegisterBenchmark((std::string("BM_Drawing/") + c.name).c_str(),
+                                               [screen](benchmark::State& state) { drawing(state, screen); });
+        for (auto* b : {l, d}) {
+            b->UseManualTime();
+            if (c.iterations > 0) b->Iterations(c.iterations);
+        }
+        l->Unit(benchmark::kMicrosecond);
+        d->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("BM_StartUpToFirstSplashFrame", BM_StartUpToFirstSplashFrame)
+        ->ArgName("in_memory")
+        ->Arg(0)
+        ->Arg(1)
+        ->UseManualTime()
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+}  // namespace
