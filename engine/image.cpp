@@ -101,6 +101,11 @@ public:
         // A checksum error in any chunk means a damaged file. libpng would drop a damaged
         // ancillary chunk and go on, which turns a broken transparency chunk into an opaque image.
         png_set_crc_action(m_png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
+        // Text, colour profiles, suggested palettes and Exif never reach a texture: skip them
+        // unread. libpng would take a buffer of whatever length a damaged chunk header claims
+        // (gigabytes from a file of a few bytes) before finding the data missing.
+        static const png_byte kUnusedChunks[] = "iCCP\0sPLT\0tEXt\0zTXt\0iTXt\0eXIf\0pCAL\0sCAL";
+        png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks, 8);
         png_read_info(m_png, m_info);
 
         const png_byte colorType = png_get_color_type(m_png, m_info);

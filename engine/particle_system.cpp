@@ -60,6 +60,8 @@ std::optional<std::vector<unsigned char>> inflateTexture(const std::vector<unsig
 
 // GL blend factor enums as particle files store them.
 std::optional<BlendFactor> blendFactorFromGL(double value) {
+    // A damaged value may be far beyond any integer type; none of the factors is.
+    if (!(value >= 0.0 && value < 65536.0)) return std::nullopt;
     switch (long(value)) {
         case 0: return BlendFactor::Zero;
         case 1: return BlendFactor::One;

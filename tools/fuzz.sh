@@ -25,6 +25,20 @@ else
   done
 fi
 
+# clang and its sanitizer and libFuzzer runtimes; the rest comes with ./test's packages.
+packages=(clang libclang-rt-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARNINGS_AS_ERRORS=ON \
   -DBUILD_BENCHMARKS=OFF -DFUZZ=ON >/dev/null
 cmake --build "$build_dir" --target fuzz_targets -j "$jobs"
@@ -50,8 +64,11 @@ for target in "${targets[@]}"; do
   cp fuzz/corpus/"$target"/* "$corpus"/
   dictionary=()
   [ -f "fuzz/dict/$target.dict" ] && dictionary=(-dict="fuzz/dict/$target.dict")
-  # -close_fd_mask=2 keeps the engine's diagnostics (one per bad input) out of the log.
+  # -close_fd_mask=2 keeps the engine's diagnostics (one per bad input) out of the log. No reader
+  # needs a single block of more than 1 GiB (the largest image is 256 MiB of pixels): a bigger
+  # request is a damaged length taken on trust, and a fault.
   TMPDIR="$work/tmp/$target" "$build_dir/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 \
+    -malloc_limit_mb=1024 \
     -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$crashes/" "${dictionary[@]}" "$corpus" \
     >"$logs/$target.log" 2>&1 &
   pids[$target]=$!

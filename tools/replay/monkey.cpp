@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <random>
 #include <string>
 
 #include "engine/application.h"
 #include "engine/event_listener.h"
+#include "engine/layer.h"
 #include "engine/node.h"
 #include "shell/stored_keys.h"
 #include "tools/replay/json_dump.h"
@@ -20,6 +22,7 @@ constexpr std::size_t kRecentActions = 20;
 // The game's random values come from the seed too; the pool is refilled long before it runs dry.
 constexpr std::size_t kRandomRefillBelow = 1024;
 constexpr std::size_t kRandomBatch = 4096;
+constexpr double kMovingWeight = 20.0;
 
 std::string pointText(engine::Point p) {
     char buffer[64];
@@ -30,10 +33,16 @@ std::string pointText(engine::Point p) {
 class Monkey {
 public:
     Monkey(Session& session, double seconds, std::uint64_t seed)
-        : m_session(session), m_rng(seed), m_budget(std::max<long long>(0, std::llround(seconds * 60.0))) {}
+        : m_session(session), m_rng(seed), m_budget(std::max<long long>(0, std::llround(seconds * 60.0))),
+          m_seconds(seconds), m_seed(seed) {}
 
     int run() {
         m_session.print("monkey: " + std::to_string(m_budget) + " frames of play");
+        // First, so that a run that breaks or crashes can be played again from its own output.
+        char again[96];
+        std::snprintf(again, sizeof again, "monkey: to replay this run: replay --monkey %.17g --seed %llu", m_seconds,
+                      static_cast<unsigned long long>(m_seed));
+        m_session.print(again);
         feedRandom();
         if (!invariantsHold()) return 1;
         while (m_gameFrames < m_budget) {
@@ -45,6 +54,9 @@ public:
         }
         m_session.print("monkey: done: " + std::to_string(m_actions) + " actions, " + std::to_string(m_relaunches) +
                         " relaunch(es), the stored progress stayed valid");
+        std::string screens;
+        for (const auto& [screen, frames] : m_screens) screens += " " + screen + ":" + std::to_string(frames);
+        m_session.print("monkey: screens reached:" + screens);
         return 0;
     }
 
@@ -70,7 +82,17 @@ private:
             if (x1 > x0 && y1 > y0) boxes.push_back({engine::Rect(x0, y0, x1 - x0, y1 - y0), node});
         }
         if (boxes.empty()) return anywhere();
-        const auto& [box, node] = boxes[std::size_t(pick(0, int(boxes.size()) - 1))];
+        // Buttons are small next to backgrounds and panels: a node's chance falls with the
+        // square root of its area, so that a screen full of art still gets its buttons tapped.
+        // What moves draws a child's eye, and the game animates what it wants tapped (hints,
+        // warnings, a popup's buttons): a node with running actions weighs far more.
+        std::vector<double> weights;
+        for (const auto& [box, node] : boxes) {
+            const double area = std::max(1.0, double(box.size.width) * double(box.size.height));
+            weights.push_back((node->getNumberOfRunningActions() > 0 ? kMovingWeight : 1.0) / std::sqrt(area));
+        }
+        std::discrete_distribution<std::size_t> which(weights.begin(), weights.end());
+        const auto& [box, node] = boxes[which(m_rng)];
         what = " on " + node->className() + (node->imageName().empty() ? "" : " " + node->imageName());
         return {pickFloat(box.minX(), box.maxX()), pickFloat(box.minY(), box.maxY())};
     }
@@ -85,12 +107,12 @@ private:
     bool act() {
         const int roll = pick(1, 100);
         std::string what;
-        if (roll <= 70) {
-            const engine::Point at = roll <= 55 ? onANode(what) : anywhere();
+        if (roll <= 80) {
+            const engine::Point at = roll <= 70 ? onANode(what) : anywhere();
             m_session.scheduleTouch(1, 'd', at);
             m_session.scheduleTouch(1, 'u', at);
             remember("tap " + pointText(at) + what);
-        } else if (roll <= 85) {
+        } else if (roll <= 92) {
             const engine::Point from = pick(0, 1) ? onANode(what) : anywhere();
             const engine::Point to = anywhere();
             const int moves = pick(6, 60);
@@ -99,7 +121,7 @@ private:
                 m_session.scheduleTouch(1 + k, 'm', k == moves ? to : from + (to - from) * (float(k) / float(moves)));
             m_session.scheduleTouch(1 + moves, 'u', to);
             remember("drag " + pointText(from) + " " + pointText(to) + " over " + std::to_string(moves) + " frames" + what);
-        } else if (roll <= 95) {
+        } else if (roll <= 97) {
             m_session.schedule(1, [](engine::Runtime& r) { r.eventDispatcher().queueKeyReleased(engine::KeyCode::Back); });
             remember("back");
         } else {
@@ -126,7 +148,15 @@ private:
             m_session.launch();
             feedRandom();
         }
+        noteScreens();
         return invariantsHold();
+    }
+
+    // Every layer on screen counts, so that a shop or a popup over another screen is seen too.
+    void noteScreens() {
+        if (!m_session.launched()) return;
+        for (engine::Node* node : visibleNodes(rt()))
+            if (dynamic_cast<engine::Layer*>(node)) ++m_screens[node->className()];
     }
 
     void feedRandom() {
@@ -165,10 +195,13 @@ private:
     Session& m_session;
     std::mt19937_64 m_rng;
     long long m_budget;
+    double m_seconds;
+    std::uint64_t m_seed;
     long long m_gameFrames = 0;
     int m_actions = 0;
     int m_relaunches = 0;
     std::deque<std::string> m_recent;
+    std::map<std::string, long long> m_screens;  // frames on screen by layer class
 };
 
 }  // namespace
