@@ -18,6 +18,7 @@
 #include "shell/helpers.h"
 #include "shell/layout.h"
 #include "shell/screen_factory.h"
+#include "shell/screen_listeners.h"
 
 using namespace engine;
 
@@ -66,19 +67,11 @@ bool JobScene::init() {
 int JobScene::readLevel() { return economy::jobLevel(runtime().settings(), whichLevel); }
 
 void JobScene::registerTouch() {
-    TouchListener* touch = TouchListener::create();
-    touch->setSwallowTouches(false);
-    touch->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    touch->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    touch->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    touch->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-    KeyListener* key = KeyListener::create();
-    key->onKeyReleased = [this](KeyCode k, Event* e) { onKeyReleased(k, e); };
-    EventDispatcher& dispatcher = runtime().eventDispatcher();
-    dispatcher.addEventListenerWithSceneGraphPriority(touch, this);
-    dispatcher.addEventListenerWithSceneGraphPriority(key, this);
-    m_touchListener = touch;
-    m_keyListener = key;
+    const ScreenListeners listeners = registerScreenListeners(
+        this, false, &JobScene::onTouchBegan, &JobScene::onTouchMoved, &JobScene::onTouchEnded,
+        &JobScene::onTouchCancelled, &JobScene::onKeyReleased);
+    m_touchListener = listeners.touch;
+    m_keyListener = listeners.key;
 }
 
 void JobScene::HoldTouchOFF(float t) {

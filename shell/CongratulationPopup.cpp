@@ -18,6 +18,7 @@
 #include "shell/helpers.h"
 #include "shell/job_table.h"
 #include "shell/layout.h"
+#include "shell/screen_listeners.h"
 
 using namespace engine;
 
@@ -79,19 +80,11 @@ bool CongratulationPopup::init() {
 }
 
 void CongratulationPopup::registerTouch() {
-    TouchListener* touch = TouchListener::create();
-    touch->setSwallowTouches(true);
-    touch->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-    touch->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-    touch->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-    touch->onTouchCancelled = [this](Touch* t, Event* e) { onTouchesCancelled(t, e); };
-    KeyListener* key = KeyListener::create();
-    key->onKeyReleased = [this](KeyCode k, Event* e) { onKeyReleased(k, e); };
-    EventDispatcher& dispatcher = runtime().eventDispatcher();
-    dispatcher.addEventListenerWithSceneGraphPriority(touch, this);
-    dispatcher.addEventListenerWithSceneGraphPriority(key, this);
-    m_touchListener = touch;
-    m_keyListener = key;
+    const ScreenListeners listeners = registerScreenListeners(
+        this, true, &CongratulationPopup::onTouchesBegan, &CongratulationPopup::onTouchesMoved, &CongratulationPopup::onTouchesEnded,
+        &CongratulationPopup::onTouchesCancelled, &CongratulationPopup::onKeyReleased);
+    m_touchListener = listeners.touch;
+    m_keyListener = listeners.key;
 }
 
 void CongratulationPopup::recordTouch(Touch* touch) { m_touchPoint = convertToNodeSpace(touch->getLocation()); }

@@ -29,6 +29,7 @@
 #include "shell/refusal_notice.h"
 #include "shell/screen_factory.h"
 #include "shell/stored_keys.h"
+#include "shell/screen_listeners.h"
 
 using namespace engine;
 
@@ -157,19 +158,11 @@ bool DressupView::init() {
 }
 
 void DressupView::registerTouch() {
-    TouchListener* touch = TouchListener::create();
-    touch->setSwallowTouches(false);
-    touch->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-    touch->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-    touch->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-    touch->onTouchCancelled = [this](Touch* t, Event* e) { onTouchesCancelled(t, e); };
-    KeyListener* key = KeyListener::create();
-    key->onKeyReleased = [this](KeyCode k, Event* e) { onKeyReleased(k, e); };
-    EventDispatcher& dispatcher = runtime().eventDispatcher();
-    dispatcher.addEventListenerWithSceneGraphPriority(touch, this);
-    dispatcher.addEventListenerWithSceneGraphPriority(key, this);
-    m_touchListener = touch;
-    m_keyListener = key;
+    const ScreenListeners listeners = registerScreenListeners(
+        this, false, &DressupView::onTouchesBegan, &DressupView::onTouchesMoved, &DressupView::onTouchesEnded,
+        &DressupView::onTouchesCancelled, &DressupView::onKeyReleased);
+    m_touchListener = listeners.touch;
+    m_keyListener = listeners.key;
 }
 
 void DressupView::updateCoins(bool noOffer) {

@@ -10,6 +10,7 @@
 #include "engine/touch.h"
 #include "shell/helpers.h"
 #include "shell/layout.h"
+#include "shell/screen_listeners.h"
 
 using namespace engine;
 
@@ -32,18 +33,10 @@ bool ExitPopup::init() {
 }
 
 void ExitPopup::registerListeners() {
-    TouchListener* touch = TouchListener::create();
-    touch->setSwallowTouches(false);
-    touch->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    touch->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    touch->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    touch->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
     // The title screen handles the back key; the popup's own key listener does nothing.
-    KeyListener* key = KeyListener::create();
-    key->onKeyReleased = [](KeyCode, Event*) {};
-    EventDispatcher& dispatcher = runtime().eventDispatcher();
-    dispatcher.addEventListenerWithSceneGraphPriority(touch, this);
-    dispatcher.addEventListenerWithSceneGraphPriority(key, this);
+    registerScreenListeners(
+        this, false, &ExitPopup::onTouchBegan, &ExitPopup::onTouchMoved, &ExitPopup::onTouchEnded,
+        &ExitPopup::onTouchCancelled, nullptr);
 }
 
 void ExitPopup::recordTouch(Touch* touch) { m_touchPoint = m_picture->convertToNodeSpace(touch->getLocation()); }

@@ -21,6 +21,7 @@
 #include "shell/refusal_notice.h"
 #include "shell/screen_factory.h"
 #include "shell/stored_keys.h"
+#include "shell/screen_listeners.h"
 
 using namespace engine;
 
@@ -127,19 +128,11 @@ void LevelMap::buildHouse(int n, int unlocked) {
 
 void LevelMap::registerTouch() {
     m_scrollView->setDraggingEnabled(true);
-    TouchListener* touch = TouchListener::create();
-    touch->setSwallowTouches(false);
-    touch->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    touch->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    touch->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    touch->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-    KeyListener* key = KeyListener::create();
-    key->onKeyReleased = [this](KeyCode k, Event* e) { onKeyReleased(k, e); };
-    EventDispatcher& dispatcher = runtime().eventDispatcher();
-    dispatcher.addEventListenerWithSceneGraphPriority(touch, this);
-    dispatcher.addEventListenerWithSceneGraphPriority(key, this);
-    m_touchListener = touch;
-    m_keyListener = key;
+    const ScreenListeners listeners = registerScreenListeners(
+        this, false, &LevelMap::onTouchBegan, &LevelMap::onTouchMoved, &LevelMap::onTouchEnded,
+        &LevelMap::onTouchCancelled, &LevelMap::onKeyReleased);
+    m_touchListener = listeners.touch;
+    m_keyListener = listeners.key;
 }
 
 bool LevelMap::inputOpen() const { return m_back->getOpacity() == kOpen && !getChildByTag(kPopupTag); }

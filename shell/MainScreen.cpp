@@ -19,6 +19,7 @@
 #include "shell/helpers.h"
 #include "shell/layout.h"
 #include "shell/screen_factory.h"
+#include "shell/screen_listeners.h"
 
 using namespace engine;
 
@@ -70,16 +71,9 @@ bool MainScreen::init() {
 }
 
 void MainScreen::setTouchRegister() {
-    TouchListener* touch = TouchListener::create();
-    touch->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    touch->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    touch->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    touch->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-    KeyListener* key = KeyListener::create();
-    key->onKeyReleased = [this](KeyCode k, Event* e) { onKeyReleased(k, e); };
-    EventDispatcher& dispatcher = runtime().eventDispatcher();
-    dispatcher.addEventListenerWithSceneGraphPriority(touch, this);
-    dispatcher.addEventListenerWithSceneGraphPriority(key, this);
+    registerScreenListeners(
+        this, false, &MainScreen::onTouchBegan, &MainScreen::onTouchMoved, &MainScreen::onTouchEnded,
+        &MainScreen::onTouchCancelled, &MainScreen::onKeyReleased);
 }
 
 void MainScreen::titleEffect() {

@@ -16,6 +16,7 @@
 #include "shell/helpers.h"
 #include "shell/layout.h"
 #include "shell/refusal_notice.h"
+#include "shell/screen_listeners.h"
 
 using namespace engine;
 
@@ -76,19 +77,11 @@ bool StaminaScreen::init() {
 }
 
 void StaminaScreen::registerTouch() {
-    TouchListener* touch = TouchListener::create();
-    touch->setSwallowTouches(true);
-    touch->onTouchBegan = [this](Touch* t, Event* e) { return onTouchesBegan(t, e); };
-    touch->onTouchMoved = [this](Touch* t, Event* e) { onTouchesMoved(t, e); };
-    touch->onTouchEnded = [this](Touch* t, Event* e) { onTouchesEnded(t, e); };
-    touch->onTouchCancelled = [this](Touch* t, Event* e) { onTouchesCancelled(t, e); };
-    KeyListener* key = KeyListener::create();
-    key->onKeyReleased = [this](KeyCode k, Event* e) { onKeyReleased(k, e); };
-    EventDispatcher& dispatcher = runtime().eventDispatcher();
-    dispatcher.addEventListenerWithSceneGraphPriority(touch, this);
-    dispatcher.addEventListenerWithSceneGraphPriority(key, this);
-    m_touchListener = touch;
-    m_keyListener = key;
+    const ScreenListeners listeners = registerScreenListeners(
+        this, true, &StaminaScreen::onTouchesBegan, &StaminaScreen::onTouchesMoved, &StaminaScreen::onTouchesEnded,
+        &StaminaScreen::onTouchesCancelled, &StaminaScreen::onKeyReleased);
+    m_touchListener = listeners.touch;
+    m_keyListener = listeners.key;
 }
 
 void StaminaScreen::compareStamina() {

@@ -12,6 +12,7 @@
 #include "shell/DressupView.h"
 #include "shell/helpers.h"
 #include "shell/layout.h"
+#include "shell/screen_listeners.h"
 
 using namespace engine;
 
@@ -42,19 +43,11 @@ bool exitGame::init() {
 }
 
 void exitGame::registerTouch() {
-    TouchListener* touch = TouchListener::create();
-    touch->setSwallowTouches(true);
-    touch->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
-    touch->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
-    touch->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
-    touch->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
-    KeyListener* key = KeyListener::create();
-    key->onKeyReleased = [this](KeyCode k, Event* e) { onKeyReleased(k, e); };
-    EventDispatcher& dispatcher = runtime().eventDispatcher();
-    dispatcher.addEventListenerWithSceneGraphPriority(touch, this);
-    dispatcher.addEventListenerWithSceneGraphPriority(key, this);
-    m_touchListener = touch;
-    m_keyListener = key;
+    const ScreenListeners listeners = registerScreenListeners(
+        this, true, &exitGame::onTouchBegan, &exitGame::onTouchMoved, &exitGame::onTouchEnded,
+        &exitGame::onTouchCancelled, &exitGame::onKeyReleased);
+    m_touchListener = listeners.touch;
+    m_keyListener = listeners.key;
 }
 
 void exitGame::recordTouch(Touch* touch) { m_touchPoint = m_picture->convertToNodeSpace(touch->getLocation()); }
