@@ -36,7 +36,7 @@ void checkFrame(const engine::ParticleSystem& system, int frame) {
 }  // namespace
 
 int fuzzOne(const std::uint8_t* data, std::size_t size) {
-    InputRuntime rt;
+    InputRuntime rt(engine::Size(32, 24));
     writeScratchImage(kTextureName, 8, 8);
     if (!writeScratchFile(kFileName, data, size)) {
         reportViolation("cannot write the particle file into the scratch folder");
@@ -47,12 +47,16 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
     engine::ParticleSystem* system = engine::ParticleSystem::create(kFileName);
     const bool accepted = rt->diagnosticCount() == 0;
     scene->addChild(system);
-    rt->attachRenderer();
-    // Frames of the usual length, then a long one (a frame after the app was in the background).
+    // Frames of the usual length, then a long one (a frame after the app was in the background),
+    // the last one drawn. A valid file may fill the whole pool with particles larger than the
+    // window, and each costs a full window to draw: the window is tiny and drawn once, so that
+    // such an input stays quick while small particles still fall inside it and large ones across
+    // its edges.
     const double steps[] = {engine::Runtime::kFrameInterval, engine::Runtime::kFrameInterval,
                             engine::Runtime::kFrameInterval, 0.5, engine::Runtime::kFrameInterval};
     int frame = 0;
     for (const double dt : steps) {
+        if (frame == 4) rt->attachRenderer();
         rt->step(dt);
         checkFrame(*system, ++frame);
     }

@@ -39,7 +39,8 @@ bool sameValues(const Values& a, const Values& b) {
     return true;
 }
 
-// The files set aside in the scratch folder whose names start with the prefix.
+// How many files of the scratch folder have names starting with the prefix; identical counts
+// those that hold exactly the bytes.
 int setAsideCopiesOf(const std::string& prefix, const std::string& bytes, int& identical) {
     int found = 0;
     identical = 0;

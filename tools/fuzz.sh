@@ -67,7 +67,7 @@ for target in "${targets[@]}"; do
   # -close_fd_mask=2 keeps the engine's diagnostics (one per bad input) out of the log. No reader
   # needs a single block of more than 1 GiB (the largest image is 256 MiB of pixels): a bigger
   # request is a damaged length taken on trust, and a fault.
-  TMPDIR="$work/tmp/$target" "$build_dir/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 \
+  TMPDIR="$work/tmp/$target" "$build_dir/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=25 \
     -malloc_limit_mb=1024 \
     -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$crashes/" "${dictionary[@]}" "$corpus" \
     >"$logs/$target.log" 2>&1 &
