@@ -83,9 +83,9 @@ for target in "${targets[@]}"; do
   else
     failed+=("$target")
     echo "fuzz $target: FAILED; the report:"
-    grep -v '^#[0-9]' "$logs/$target.log" | tail -n 40
+    grep -v '^#[0-9]' "$logs/$target.log" | tail -n 40 || true
     for input in "$build_dir/crashes/$target"/*; do
-      [ -e "$input" ] && echo "fuzz $target: the input is saved as $input"
+      if [ -e "$input" ]; then echo "fuzz $target: the input is saved as $input"; fi
     done
   fi
 done
