@@ -24,14 +24,11 @@ using namespace engine;
 
 namespace {
 
-constexpr float kWideScreenShift = 130.0f;
-constexpr float kFadeSeconds = 1.0f;
-constexpr int kBackKey = 6;
 constexpr std::uint8_t kIdle = 255;
 constexpr std::uint8_t kBusy = 254;
 
 void fadeToJobMap() {
-    runtime().sceneManager().replaceScene(TransitionFade::create(kFadeSeconds, LevelMap::createScene()));
+    runtime().sceneManager().replaceScene(TransitionFade::create(layout::kScreenFadeSeconds, LevelMap::createScene()));
 }
 
 }  // namespace
@@ -53,7 +50,7 @@ bool JobScene::init() {
     if (!Layer::init()) return false;
     iphoneShift = 0.0f;
     if (isIphone5) {
-        iphoneShift = kWideScreenShift;
+        iphoneShift = layout::kSideOffset;
         layout::squeezeWideScreen(this);
     }
     buildJob();
@@ -110,7 +107,7 @@ void JobScene::pressHome() {
 }
 
 void JobScene::onKeyReleased(KeyCode key, Event*) {
-    if (int(key) != kBackKey || m_homeButton->getOpacity() != kIdle) return;
+    if (int(key) != layout::kBackKey || m_homeButton->getOpacity() != kIdle) return;
     m_homeButton->setOpacity(kBusy);
     if (m_touchListener) m_touchListener->setEnabled(false);
     if (m_keyListener) m_keyListener->setEnabled(false);

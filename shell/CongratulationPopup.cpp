@@ -24,14 +24,12 @@ using namespace engine;
 
 namespace {
 
-constexpr float kFadeSeconds = 1.0f;
-constexpr int kBackKey = 6;
 constexpr int kButtonZOrder = 100;
 constexpr std::uint8_t kOpen = 255;
 constexpr std::uint8_t kClosed = 254;
 
 void fadeToHub() {
-    runtime().sceneManager().replaceScene(TransitionFade::create(kFadeSeconds, DressupView::createScene()));
+    runtime().sceneManager().replaceScene(TransitionFade::create(layout::kScreenFadeSeconds, DressupView::createScene()));
 }
 
 // Shrinks and returns a pressed button, then shows the interstitial.
@@ -120,7 +118,7 @@ void CongratulationPopup::onTouchesEnded(Touch* touch, Event*) { recordTouch(tou
 void CongratulationPopup::onTouchesCancelled(Touch* touch, Event* event) { onTouchesEnded(touch, event); }
 
 void CongratulationPopup::onKeyReleased(KeyCode key, Event*) {
-    if (int(key) != kBackKey || m_shop->getOpacity() != kOpen) return;
+    if (int(key) != layout::kBackKey || m_shop->getOpacity() != kOpen) return;
     m_shop->setOpacity(kClosed);
     m_shop->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([] { BridgeClass::ShowFullScreenAd(); }),
                                        DelayTime::create(0.5f), CallFunc::create([] { fadeToHub(); })));

@@ -35,13 +35,10 @@ using namespace engine;
 
 namespace {
 
-constexpr float kSideOffset = 130.0f;
-constexpr float kFadeSeconds = 1.0f;
 constexpr float kSwingSeconds = 2.0f;
 constexpr float kSwingPeriod = 2.0f;
 constexpr float kInputDelay = 2.0f;
 constexpr float kTapSlop = 20.0f;
-constexpr int kBackKey = 6;
 constexpr int kStaminaShopZOrder = 9;
 constexpr int kHudZOrder = 10;
 // The bar's own point near its bottom, around which a tap opens the stamina shop.
@@ -60,7 +57,7 @@ std::string numbered(const char* prefix, int n, const char* suffix) { return pre
 SettingsStore& store() { return runtime().settings(); }
 
 // Replaces the running scene with the screen through the game's fade.
-void fadeTo(Scene* scene) { runtime().sceneManager().replaceScene(TransitionFade::create(kFadeSeconds, scene)); }
+void fadeTo(Scene* scene) { runtime().sceneManager().replaceScene(TransitionFade::create(layout::kScreenFadeSeconds, scene)); }
 
 }  // namespace
 
@@ -74,7 +71,7 @@ bool DressupView::init() {
     if (!Layer::init()) return false;
     m_sideOffset = 0.0f;
     if (isIphone5) {
-        m_sideOffset = kSideOffset;
+        m_sideOffset = layout::kSideOffset;
         layout::squeezeWideScreen(this);
     }
     const float side = m_sideOffset;
@@ -348,7 +345,7 @@ void DressupView::chooseDress() {
 }
 
 void DressupView::onKeyReleased(KeyCode key, Event*) {
-    if (int(key) != kBackKey || !inputOpen()) return;
+    if (int(key) != layout::kBackKey || !inputOpen()) return;
     m_home->setOpacity(254);
     BridgeClass::RequestFullScreenAd();
     m_home->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([] { BridgeClass::ShowFullScreenAd(); }),

@@ -27,8 +27,6 @@ using namespace engine;
 
 namespace {
 
-constexpr float kSideOffset = 130.0f;
-constexpr int kBackKey = 6;
 constexpr int kCloudZOrder = 1000;
 constexpr int kPopupZOrder = 1000;
 constexpr float kCloudScale = 20.0f;
@@ -58,7 +56,7 @@ bool LevelMap::init() {
     m_sideOffset = 0.0f;
     if (isIphone5) {
         layout::squeezeWideScreen(this);
-        m_sideOffset = kSideOffset;
+        m_sideOffset = layout::kSideOffset;
     }
 
     for (const level_map::CloudPaths& paths : level_map::kClouds) {
@@ -198,7 +196,7 @@ void LevelMap::startJobSoon() {
 }
 
 void LevelMap::onKeyReleased(KeyCode key, Event*) {
-    if (int(key) != kBackKey || !inputOpen()) return;
+    if (int(key) != layout::kBackKey || !inputOpen()) return;
     m_back->setOpacity(kClosed);
     m_back->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
                                            m_back->setOpacity(kOpen);

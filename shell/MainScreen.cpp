@@ -25,9 +25,6 @@ using namespace engine;
 
 namespace {
 
-constexpr float kSideOffset = 130.0f;
-constexpr float kFadeSeconds = 1.0f;
-constexpr int kBackKey = 6;
 
 std::string soundImage(int music) { return "setting_Sound_" + std::to_string(music) + ".png"; }
 
@@ -44,7 +41,7 @@ bool MainScreen::init() {
     if (!Layer::init()) return false;
     m_sideOffset = 0.0f;
     if (isIphone5) {
-        m_sideOffset = kSideOffset;
+        m_sideOffset = layout::kSideOffset;
         layout::squeezeWideScreen(this);
     }
     const float x = 55 - m_sideOffset;
@@ -100,7 +97,7 @@ bool MainScreen::onTouchBegan(Touch* touch, Event*) {
         m_background->runAction(DelayTime::create(10.0f));
         setParticle(this, m_play->getPosition(), false);
         m_play->runAction(Sequence::create(RotateBy::create(1.0f, 360.0f), CallFunc::create([] {
-            runtime().sceneManager().replaceScene(TransitionFade::create(kFadeSeconds, playSceneFactory()));
+            runtime().sceneManager().replaceScene(TransitionFade::create(layout::kScreenFadeSeconds, playSceneFactory()));
         })));
     } else if (m_moreApps->getBoundingBox().containsPoint(p)) {
         pressSideButton(m_moreApps, [] { BridgeClass::openURL(); });
@@ -140,7 +137,7 @@ void MainScreen::onTouchEnded(Touch* touch, Event*) { recordTouch(touch); }
 void MainScreen::onTouchCancelled(Touch* touch, Event*) { recordTouch(touch); }
 
 void MainScreen::onKeyReleased(KeyCode key, Event*) {
-    if (int(key) != kBackKey) return;
+    if (int(key) != layout::kBackKey) return;
     if (m_background->getNumberOfRunningActions() > 0) return;
     m_background->runAction(DelayTime::create(0.5f));
     if (Node* popup = getChildByTag(kExitPopupTag)) {

@@ -22,8 +22,6 @@ using namespace engine;
 
 namespace {
 
-constexpr float kSideOffset = 130.0f;
-constexpr int kBackKey = 6;
 constexpr float kPanelScale = 0.8f;
 constexpr Color3B kGreyed{100, 100, 100};
 constexpr int kPrices[StaminaScreen::kPackCount] = {5, 5, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50};
@@ -45,7 +43,7 @@ StaminaScreen::~StaminaScreen() {
 
 bool StaminaScreen::init() {
     if (!Layer::init()) return false;
-    m_sideOffset = isIphone5 ? kSideOffset : 0.0f;
+    m_sideOffset = isIphone5 ? layout::kSideOffset : 0.0f;
 
     LayerColor* dim = LayerColor::create(Color4B{0, 0, 0, 200});
     dim->setScale(5.0f);
@@ -140,6 +138,6 @@ void StaminaScreen::onTouchesEnded(Touch* touch, Event*) { storePoint(touch); }
 void StaminaScreen::onTouchesCancelled(Touch* touch, Event* event) { onTouchesEnded(touch, event); }
 
 void StaminaScreen::onKeyReleased(KeyCode key, Event*) {
-    if (int(key) != kBackKey || m_back->getOpacity() != 255) return;
+    if (int(key) != layout::kBackKey || m_back->getOpacity() != 255) return;
     close(DelayTime::create(0.2f));
 }

@@ -18,8 +18,6 @@ using namespace engine;
 
 namespace {
 
-constexpr float kFadeSeconds = 1.0f;
-constexpr int kBackKey = 6;
 constexpr std::uint8_t kOpen = 255;
 constexpr std::uint8_t kClosed = 254;
 
@@ -66,7 +64,7 @@ bool exitGame::onTouchBegan(Touch* touch, Event*) {
         m_ok->runAction(Sequence::create(bounce(), CallFunc::create([] { BridgeClass::ShowFullScreenAd(); }),
                                          DelayTime::create(0.5f), CallFunc::create([] {
                                              runtime().sceneManager().replaceScene(
-                                                 TransitionFade::create(kFadeSeconds, DressupView::createScene()));
+                                                 TransitionFade::create(layout::kScreenFadeSeconds, DressupView::createScene()));
                                          })));
     }
     return true;
@@ -77,7 +75,7 @@ void exitGame::onTouchEnded(Touch* touch, Event*) { recordTouch(touch); }
 void exitGame::onTouchCancelled(Touch* touch, Event*) { recordTouch(touch); }
 
 void exitGame::onKeyReleased(KeyCode key, Event*) {
-    if (int(key) != kBackKey || m_cancel->getOpacity() != kOpen) return;
+    if (int(key) != layout::kBackKey || m_cancel->getOpacity() != kOpen) return;
     m_cancel->setOpacity(kClosed);
     runAction(Sequence::create(DelayTime::create(0.2f), RemoveSelf::create()));
 }

@@ -1,3 +1,4 @@
+#include "shell/layout.h"
 #include "shell/job_table.h"
 
 #include <array>
@@ -39,7 +40,6 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &bareJob<16>,              // FoodGarnisherWorker
 };
 
-constexpr float kFadeSeconds = 1.0f;
 
 }  // namespace
 
@@ -51,7 +51,7 @@ engine::Scene* createJobScene(int job) {
 bool startChosenJob() {
     engine::Scene* scene = createJobScene(whichLevel);
     if (!scene) return false;
-    engine::runtime().sceneManager().replaceScene(engine::TransitionFade::create(kFadeSeconds, scene));
+    engine::runtime().sceneManager().replaceScene(engine::TransitionFade::create(layout::kScreenFadeSeconds, scene));
     return true;
 }
 

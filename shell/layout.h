@@ -2,9 +2,18 @@
 // Small layout rules shared by every screen.
 
 #include "engine/geometry.h"
+#include "engine/node.h"
 #include "engine/runtime.h"
 
 namespace layout {
+
+// How far the wide-screen layout moves edge buttons out, so that they stay near the edge of a
+// layer squeezed to 0.8 along the long axis.
+inline constexpr float kSideOffset = 130.0f;
+// Every screen change fades through black over this long.
+inline constexpr float kScreenFadeSeconds = 1.0f;
+// The only key the game handles: the Android back key.
+inline constexpr int kBackKey = 6;
 
 // True when the window is wider than high (the landscape design space 1024 × 768).
 inline bool isLandscape() {
