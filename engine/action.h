@@ -29,9 +29,10 @@ public:
     // Binds the action to its target and captures its start values.
     virtual void startWithTarget(Node* target);
     // Advances by dt seconds. Returns the time left over beyond the action's end (0 while it
-    // has not ended); isDone() tells whether it has ended.
+    // has not ended); isDone() tells whether it has ended. Not virtual: the action manager and
+    // every composite ask it after each step, and an action that never ends just never sets it.
     virtual double step(double dt) = 0;
-    virtual bool isDone() const { return m_done; }
+    bool isDone() const { return m_done; }
     // Called when the action is stopped from outside before it ended.
     virtual void stop() {}
     // Length in seconds; infinite actions report a negative duration.

@@ -8,6 +8,11 @@
 
 namespace engine {
 
+namespace {
+constexpr std::size_t kPrefetchTargetsAhead = 8;
+constexpr std::size_t kPrefetchActionsAhead = 16;
+}  // namespace
+
 ActionManager::~ActionManager() {
     for (Action* action : m_running) {
         if (!action) continue;
@@ -55,6 +60,12 @@ void ActionManager::update(double dt, std::uint64_t frame) {
     m_updating = true;
     // Actions started during this pass are appended and skipped by their start frame.
     for (std::size_t i = 0; i < m_running.size(); ++i) {
+        // Thousands of actions and their targets do not fit the processor's nearer caches, and
+        // each step waits on both: ask for them a few actions ahead (the action first, its
+        // target once the action has arrived).
+        if (i + kPrefetchTargetsAhead < m_running.size())
+            if (const Action* ahead = m_running[i + kPrefetchTargetsAhead]) __builtin_prefetch(ahead->m_target);
+        if (i + kPrefetchActionsAhead < m_running.size()) __builtin_prefetch(m_running[i + kPrefetchActionsAhead]);
         Action* action = m_running[i];
         if (!action || action->m_startFrame >= frame) continue;
         Node* target = action->m_target;

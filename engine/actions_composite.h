@@ -141,7 +141,6 @@ public:
 
     void startWithTarget(Node* target) override;
     double step(double dt) override;
-    bool isDone() const override { return false; }
     double duration() const override { return -1.0; }
 
 protected:

@@ -79,12 +79,6 @@ void Node::setContentSize(const Size& size) {
 
 void Node::setScale(float s) { setScale(s, s); }
 
-void Node::setScale(float sx, float sy) {
-    m_scaleX = sx;
-    m_scaleY = sy;
-    invalidateTransform();
-}
-
 void Node::setScaleX(float sx) {
     m_scaleX = sx;
     invalidateTransform();

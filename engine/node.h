@@ -57,7 +57,12 @@ public:
     const Size& getContentSize() const { return m_contentSize; }
 
     void setScale(float s);
-    void setScale(float sx, float sy);
+    // Inline: scale actions set it on thousands of nodes every frame.
+    void setScale(float sx, float sy) {
+        m_scaleX = sx;
+        m_scaleY = sy;
+        m_transformDirty = true;
+    }
     void setScaleX(float sx);
     void setScaleY(float sy);
     // The x scale (the game reads a uniform scale through it).
@@ -183,11 +188,18 @@ private:
     void compactChildren() const;
     void invalidateTransform() { m_transformDirty = true; }
 
+    // What a frame step reads and writes of every node with a running action comes first, next
+    // to the reference count, so that it shares the object's first cache line: with thousands
+    // of animated nodes the step is bound by memory, not by instructions.
+    bool m_running = false;
+    mutable bool m_transformDirty = true;
+    // Frame in which the node last entered the running tree; it runs from the frame after.
+    std::uint64_t m_enterFrame = 0;
+    float m_scaleX = 1.0f;
+    float m_scaleY = 1.0f;
     Point m_position;
     Point m_anchorPoint;
     Size m_contentSize;
-    float m_scaleX = 1.0f;
-    float m_scaleY = 1.0f;
     float m_rotationX = 0.0f;
     float m_rotationY = 0.0f;
     int m_localZOrder = 0;
@@ -197,12 +209,6 @@ private:
     std::uint8_t m_opacity = 255;
     bool m_visible = true;
     bool m_ignoreAnchor = false;
-    bool m_running = false;
-    // Frame in which the node last entered the running tree; it runs from the frame after.
-    // Kept beside m_running: the action manager reads both for every action, every frame.
-    std::uint64_t m_enterFrame = 0;
-
-    mutable bool m_transformDirty = true;
     mutable AffineTransform m_transform;
 
     Node* m_parent = nullptr;
