@@ -1,6 +1,7 @@
 // The monkey as CI runs it: several seeds of random play through the built replay tool, side
-// by side, 25 minutes of game time in all. Every seed must end with the stored progress valid,
-// and together they must have reached the title, the hub, its stamina shop, the map and a job.
+// by side, 100 minutes of game time in all. Every seed must end with the stored progress valid,
+// and together they must have reached the title, the hub, its stamina shop, the map, a job and
+// the congratulation popup at its end (a whole round played right).
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr double kSecondsPerSeed = 300.0;
+constexpr double kSecondsPerSeed = 1200.0;
 constexpr int kSeeds[] = {11, 12, 13, 14, 15};
 
 // The names after "monkey: screens reached:" in the output (each written NAME:FRAMES).
@@ -53,7 +54,8 @@ TEST(MonkeyPlay, SeveralSeedsKeepTheProgressValidAndTogetherReachTheLoopsScreens
         const std::set<std::string> screens = screensReached(finished->output);
         reached.insert(screens.begin(), screens.end());
     }
-    for (const char* screen : {"MainScreen", "DressupView", "StaminaScreen", "LevelMap", "DishWasher"})
+    for (const char* screen :
+         {"MainScreen", "DressupView", "StaminaScreen", "LevelMap", "DishWasher", "CongratulationPopup"})
         EXPECT_EQ(reached.count(screen), 1u) << screen << " was never reached";
 }
 

@@ -428,8 +428,8 @@ TEST_F(ReplayTool, TheTreeAndTheStoreAreJsonOfTheRunningScene) {
 
 TEST_F(ReplayTool, TheMonkeyRepeatsForASeedRelaunchesAfterAQuitAndKeepsTheProgressValid) {
     const TemporaryFolder first, second, third;
-    const Outcome a = monkey(90, 6, first.path());
-    const Outcome b = monkey(90, 6, second.path());
+    const Outcome a = monkey(90, 27, first.path());
+    const Outcome b = monkey(90, 27, second.path());
     ASSERT_EQ(a.status, 0) << a.output;
     EXPECT_NE(a.output.find("the stored progress stayed valid"), std::string::npos);
     EXPECT_NE(a.output.find("relaunch 1 on the same store"), std::string::npos) << a.output;

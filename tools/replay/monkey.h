@@ -1,11 +1,19 @@
 #pragma once
 // The monkey: random play instead of a script, to shake out faults that no planned path finds.
 //
-// For `seconds` of game time (frames stepped while the game is not paused) it plays, a few
-// frames apart: taps, mostly at a random point inside the world box of a random visible node
-// of the running scene (small nodes and nodes with running actions are picked more often)
-// and sometimes anywhere; drags; back keys; and a trip to the background and back. Everything follows from the seed: the monkey's own choices and the values of the
-// game's arc4random stand-in, so a run repeats exactly.
+// For `seconds` of game time (frames stepped while the game is not paused) it plays like a child
+// with one finger, a few frames apart and now and then after a longer look: taps, mostly at a
+// random point inside the world box of a random visible, not fully transparent node of the running
+// scene, and sometimes anywhere; drags, played out before the next action; back keys; and a trip
+// to the background and back. A node weighs more when it is small (down to a fingertip), has just
+// started to move, or has just appeared, taken a new image or opacity or come to rest; it weighs
+// less once at least half of the touches it answered (by starting to move at once) came shortly
+// before a return to an earlier screen: a way back, learned in play. After a while on one screen
+// the back key and the background trip become rare. When the game asks the host for a rewarded
+// video, the monkey watches it for a while, touching nothing, and the video closes as a host
+// reports it: watched to the end (before or after the close) or skipped. Everything follows from
+// the seed: the monkey's own choices and the values of the game's arc4random stand-in, so a run
+// repeats exactly.
 //
 // When the game ends the process through its quit confirmation, the monkey intercepts the
 // end, launches the game again on the same store and counts the relaunch.
