@@ -1,6 +1,7 @@
 // Drawing one 1024 × 768 frame of a typical screen, against the floor of copying the whole
 // frame once with memcpy; the cost that 4,000 sprites parked off screen add; unrotated sprites
-// on whole pixels, at fractions of a pixel and scaled; and the two large transformed sprites
+// on whole pixels, at fractions of a pixel and scaled; a 1280-wide background squeezed onto the
+// frame, as the banner squeeze draws every screen's; and the two large transformed sprites
 // of the game: the popup's rotating rays at scale 3 and the map's clouds at scale 20. The
 // figures are taken with the automatic choice of compositing and with each path forced, so the
 // choice can be checked against the numbers. Run with --benchmark_repetitions on a quiet
@@ -207,8 +208,8 @@ void BM_TypicalFrameWithParkedSprites(benchmark::State& state) {
 }
 BENCHMARK(BM_TypicalFrameWithParkedSprites)->Apply(compositingArgs);
 
-// 50 unrotated 96 × 96 sprites placed on whole pixels, moved by a fraction of a pixel, or
-// scaled by 1.3: the three cases the automatic choice tells apart.
+// 50 unrotated 96 × 96 sprites placed on whole pixels (the one case the automatic choice gives
+// pixman), moved by a fraction of a pixel, or scaled by 1.3.
 void BM_FiftyUnrotatedSprites(benchmark::State& state) {
     engine::Runtime runtime{engine::Size(kWidth, kHeight)};
     engine::Runtime::setCurrent(&runtime);
@@ -243,6 +244,28 @@ BENCHMARK(BM_FiftyUnrotatedSprites)
     ->ArgNames({"placed", "compositing"})
     ->ArgsProduct({{0, 1, 2}, {static_cast<int>(Renderer::Compositing::Pixman), static_cast<int>(Renderer::Compositing::Own)}})
     ->Unit(benchmark::kMillisecond);
+
+// A 1280 × 768 photo squeezed to 0.8 across onto the whole frame, its rows on texel rows.
+void BM_SqueezedBackground(benchmark::State& state) {
+    engine::Runtime runtime{engine::Size(kWidth, kHeight)};
+    engine::Runtime::setCurrent(&runtime);
+    {
+        engine::Texture* texture = makeTexture(1280, kHeight, photoTexel);
+        texture->retain();
+        Renderer frame(kWidth, kHeight);
+        frame.setCompositing(compositingArg(state));
+        const engine::AffineTransform toFrame = Renderer::designToFrame(kDesign, kWidth, kHeight);
+        for (auto _ : state) {
+            frame.drawTexture(*texture, engine::Rect(0, 0, 1280, kHeight), engine::Rect(0, 0, kWidth, kHeight),
+                              toFrame, engine::kWhite3B, 255, engine::kBlendPremultiplied);
+            benchmark::DoNotOptimize(frame.pixels().data());
+        }
+        texture->release();
+    }
+    runtime.autoreleasePool().drain();
+    engine::Runtime::setCurrent(nullptr);
+}
+BENCHMARK(BM_SqueezedBackground)->Apply(compositingArgs);
 
 // One large sprite over a full frame, turned a little further each frame.
 void drawLargeSprite(benchmark::State& state, engine::Texture* (*make)(), float scale, float turnPerFrame) {

@@ -5,6 +5,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+// The AVX2 kernels are compiled for that extension alone and run where the processor has it.
+#include <immintrin.h>
+#define ENGINE_RENDERER_AVX2 1
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -159,6 +164,16 @@ inline bool allOpaque(__m128i s) {
 }
 inline bool allZero(__m128i s) { return _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF; }
 
+// The (left, right) texel pairs at p0..p3 regrouped into the four lefts and the four rights.
+inline void regroupPairs(const std::uint32_t* p0, const std::uint32_t* p1, const std::uint32_t* p2,
+                         const std::uint32_t* p3, __m128i& left, __m128i& right) {
+    auto pair = [](const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    const __m128 p01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(p0), pair(p1)));
+    const __m128 p23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(p2), pair(p3)));
+    left = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
+    right = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
 // Four pixels each scaled by its own alpha (byAlpha) or by 255 minus it, taken from `of`.
 template <bool kInverse>
 inline __m128i scaleByAlpha4(__m128i p, __m128i of) {
@@ -276,6 +291,42 @@ pixman_image_t* wrapPixels(std::uint32_t* pixels, int width, int height, int str
     return pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, pixels, stridePixels * int(sizeof(std::uint32_t)));
 }
 
+// For an unrotated, scaled draw the texel columns a frame column samples are the same on every
+// row, so they are worked out once per draw: for the frame column box.x0 + i, the left texel of
+// its pair (counted from first) and the weight, 0..256, of the right one, clamped as Sampler
+// clamps. The weight is stored four times over, one 16-bit lane per channel.
+struct ColumnTable {
+    int x0 = 0;      // the frame column of entry 0
+    int first = 0;   // the lowest left texel; index[i] is counted from it
+    int count = 0;   // texels from first that the pairs reach, the right ones included
+    std::vector<std::int32_t> index;
+    std::vector<std::uint64_t> weight;
+
+    // Fills the table for frame columns [fromX, toX) whose sample positions (16.16 texels,
+    // texel centres at whole values) start at fx and step by dfx, clamped to [xlo, xhi] and
+    // paired within those columns (xhi > xlo).
+    void build(int fromX, int toX, std::int64_t fx, std::int64_t dfx, int xlo, int xhi) {
+        const int n = toX - fromX;
+        x0 = fromX;
+        index.resize(std::size_t(n));
+        weight.resize(std::size_t(n));
+        const std::int64_t lo = std::int64_t(xlo) << 16, hi = std::int64_t(xhi) << 16;
+        int lowest = xhi, highest = xlo;
+        for (int i = 0; i < n; ++i) {
+            const std::int64_t c = std::clamp(fx + dfx * i, lo, hi);
+            const int left = std::min(int(c >> 16), xhi - 1);
+            const std::uint64_t w = std::uint64_t((c - (std::int64_t(left) << 16)) >> 8);
+            index[std::size_t(i)] = left;
+            weight[std::size_t(i)] = w * 0x0001000100010001u;
+            lowest = std::min(lowest, left);
+            highest = std::max(highest, left);
+        }
+        first = n > 0 ? lowest : xlo;
+        count = n > 0 ? highest + 2 - lowest : 0;
+        for (std::int32_t& i : index) i -= first;
+    }
+};
+
 }  // namespace
 
 // ---- State behind the public calls.
@@ -301,7 +352,8 @@ struct Renderer::Impl {
     std::uint32_t* redirect = nullptr;         // non-null while a stencil is drawn
     std::vector<RefPtr<Node>> once;
     std::vector<std::uint32_t> span;     // one row of source pixels
-    std::vector<std::uint32_t> columns;  // texel columns mixed down, for magnified rows
+    std::vector<std::uint32_t> columns;  // texel columns mixed down, for a column table's rows
+    ColumnTable table;                   // the column table of the current draw, if it uses one
 };
 
 Renderer::Renderer(int widthPixels, int heightPixels) : m_impl(std::make_unique<Impl>()) {
@@ -678,26 +730,106 @@ void stepsWithin(std::int64_t f, std::int64_t df, double perStep, std::int64_t l
     while (end > first && !inside(end - 1)) --end;
 }
 
-// Two pixels mixed across: a0..b0 by w0 and a1..b1 by w1 (0..256), written to out[0], out[1].
-inline void lerpTwo(const std::uint32_t* pair0, const std::uint32_t* pair1, std::uint32_t w0, std::uint32_t w1,
-                    std::uint32_t* out) {
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    // [a0, a1, b0, b1], then widened: a0 a1 in one register, b0 b1 in the other.
-    const __m128i both = _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair0)),
-                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pair1)));
-    const __m128i weights = _mm_cvtsi32_si128(int(w0 | (w1 << 16)));
-    const __m128i w = _mm_unpacklo_epi64(_mm_shufflelo_epi16(weights, 0x00), _mm_shufflelo_epi16(weights, 0x55));
-    const __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w);
-    const __m128i mixed = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(both, zero), iw),
-                                                       _mm_mullo_epi16(_mm_unpackhi_epi8(both, zero), w)),
-                                         8);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(mixed, mixed));
-#else
-    out[0] = lerpPixel(pair0[0], pair0[1], w0);
-    out[1] = lerpPixel(pair1[0], pair1[1], w1);
-#endif
+#if defined(ENGINE_RENDERER_AVX2)
+
+// Whether this processor runs the AVX2 kernels; the build targets plain x86-64.
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
 }
+
+// The weight, 0..255, in bits 8..15 of each 16.16 position, put in both 16-bit halves of its
+// lane; unpacking the result with itself then spreads it over the four channel lanes of its
+// pixel as unpacking texels spreads their channels.
+__attribute__((target("avx2"))) inline __m256i spreadWeights(__m256i position) {
+    const __m256i w = _mm256_and_si256(_mm256_srli_epi32(position, 8), _mm256_set1_epi32(0xFF));
+    return _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+}
+
+// a + (b − a) × w / 256 per 16-bit lane, as lerpPixel() rounds.
+__attribute__((target("avx2"))) inline __m256i mix8(__m256i a, __m256i b, __m256i w) {
+    const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, inverse), _mm256_mullo_epi16(b, w)), 8);
+}
+
+// The (left, right) texel pairs at src + index[0, 1 | 4, 5], in that lane order.
+__attribute__((target("avx2"))) inline __m256 loadPairs(const std::uint32_t* src, const std::int32_t* index) {
+    auto pair = [&](int j) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + index[j])); };
+    return _mm256_castsi256_ps(
+        _mm256_set_m128i(_mm_unpacklo_epi64(pair(4), pair(5)), _mm_unpacklo_epi64(pair(0), pair(1))));
+}
+
+// The 16-bit weights of the pixels 0, 1 | 4, 5 of weight, matching unpacked pixels' lanes.
+__attribute__((target("avx2"))) inline __m256i loadWeights(const std::uint64_t* weight) {
+    return _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weight + 4)),
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(weight)));
+}
+
+// lerpColumns() for the pixels i < n in groups of eight; returns how many it wrote.
+__attribute__((target("avx2"))) int lerpColumnsEight(const std::uint32_t* src, const std::int32_t* index,
+                                                     const std::uint64_t* weight, int n, std::uint32_t* out) {
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        // Pairs 0, 1 | 4, 5 and 2, 3 | 6, 7 regrouped into the lefts and the rights of 0..3 | 4..7.
+        const __m256 p0 = loadPairs(src, index + i), p1 = loadPairs(src, index + i + 2);
+        const __m256i left = _mm256_castps_si256(_mm256_shuffle_ps(p0, p1, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m256i right = _mm256_castps_si256(_mm256_shuffle_ps(p0, p1, _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m256i lo =
+            mix8(_mm256_unpacklo_epi8(left, zero), _mm256_unpacklo_epi8(right, zero), loadWeights(weight + i));
+        const __m256i hi =
+            mix8(_mm256_unpackhi_epi8(left, zero), _mm256_unpackhi_epi8(right, zero), loadWeights(weight + i + 2));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+    }
+    return i;
+}
+
+// bilinearBlock() for the pixels i < n (taken in groups of eight; returns how many it wrote)
+// whose blocks' top-left texels are at 16.16 texel positions (gx + i·dfx, gy + i·dfy), all
+// of them blocks inside the texture. Every lane must fit 32 bits: the caller keeps |dfx| and
+// |dfy| below 2^26 and the texture's width (pitch) and height within 2^15. Same arithmetic as
+// bilinearBlock(), so the same result.
+__attribute__((target("avx2"))) int bilinearEight(const std::uint32_t* tex, std::size_t pitch, std::int64_t gx,
+                                                  std::int64_t gy, std::int64_t dfx, std::int64_t dfy, int n,
+                                                  std::uint32_t* out) {
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i x = _mm256_add_epi32(_mm256_set1_epi32(int(gx)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int(dfx))));
+    __m256i y = _mm256_add_epi32(_mm256_set1_epi32(int(gy)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int(dfy))));
+    const __m256i stepX = _mm256_set1_epi32(int(dfx * 8)), stepY = _mm256_set1_epi32(int(dfy * 8));
+    const __m256i rowPitch = _mm256_set1_epi32(int(pitch));
+    const __m256i zero = _mm256_setzero_si256();
+    // Gathers are slow on many processors; the four texels of each block are loaded as two
+    // (left, right) pairs and regrouped into lefts and rights, four pixels per 128-bit half.
+    alignas(32) std::int32_t at[8];
+    auto regroup = [&](const std::uint32_t* row, int k, __m128i& left, __m128i& right) {
+        regroupPairs(row + at[k], row + at[k + 1], row + at[k + 2], row + at[k + 3], left, right);
+    };
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i rowStart = _mm256_mullo_epi32(_mm256_srai_epi32(y, 16), rowPitch);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(rowStart, _mm256_srai_epi32(x, 16)));
+        __m128i l0, r0, l1, r1, l2, r2, l3, r3;
+        regroup(tex, 0, l0, r0);
+        regroup(tex, 4, l1, r1);
+        regroup(tex + pitch, 0, l2, r2);
+        regroup(tex + pitch, 4, l3, r3);
+        const __m256i t00 = _mm256_set_m128i(l1, l0), t01 = _mm256_set_m128i(r1, r0);
+        const __m256i t10 = _mm256_set_m128i(l3, l2), t11 = _mm256_set_m128i(r3, r2);
+        const __m256i wx = spreadWeights(x), wy = spreadWeights(y);
+        const __m256i wxLo = _mm256_unpacklo_epi32(wx, wx), wxHi = _mm256_unpackhi_epi32(wx, wx);
+        const __m256i wyLo = _mm256_unpacklo_epi32(wy, wy), wyHi = _mm256_unpackhi_epi32(wy, wy);
+        // Down each column first, then across, as bilinearBlock() mixes.
+        const __m256i lo = mix8(mix8(_mm256_unpacklo_epi8(t00, zero), _mm256_unpacklo_epi8(t10, zero), wyLo),
+                                mix8(_mm256_unpacklo_epi8(t01, zero), _mm256_unpacklo_epi8(t11, zero), wyLo), wxLo);
+        const __m256i hi = mix8(mix8(_mm256_unpackhi_epi8(t00, zero), _mm256_unpackhi_epi8(t10, zero), wyHi),
+                                mix8(_mm256_unpackhi_epi8(t01, zero), _mm256_unpackhi_epi8(t11, zero), wyHi), wxHi);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+        x = _mm256_add_epi32(x, stepX);
+        y = _mm256_add_epi32(y, stepY);
+    }
+    return i;
+}
+#endif
 
 // v rounded to the nearest whole number and limited to [lo, hi].
 inline int wholeWithin(double v, int lo, int hi) {
@@ -712,15 +844,41 @@ inline std::int64_t toFixed(double v) {
     return std::int64_t(v * 65536.0 + (v >= 0.0 ? 0.5 : -0.5));
 }
 
+// out[i] = src[index[i]] mixed across with src[index[i] + 1] by the weight of the entry, i < n.
+inline void lerpColumns(const std::uint32_t* src, const std::int32_t* index, const std::uint64_t* weight, int n,
+                        std::uint32_t* out) {
+    int i = 0;
+#if defined(ENGINE_RENDERER_AVX2)
+    if (hasAvx2()) i = lerpColumnsEight(src, index, weight, n, out);
+#endif
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
+    auto mix = [&](__m128i left, __m128i right, __m128i w) {
+        const __m128i inverse = _mm_sub_epi16(full, w);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, inverse), _mm_mullo_epi16(right, w)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        __m128i left, right;
+        regroupPairs(src + index[i], src + index[i + 1], src + index[i + 2], src + index[i + 3], left, right);
+        const __m128i w01 = load4(reinterpret_cast<const std::uint32_t*>(weight + i));
+        const __m128i w23 = load4(reinterpret_cast<const std::uint32_t*>(weight + i + 2));
+        store4(out + i, _mm_packus_epi16(mix(_mm_unpacklo_epi8(left, zero), _mm_unpacklo_epi8(right, zero), w01),
+                                         mix(_mm_unpackhi_epi8(left, zero), _mm_unpackhi_epi8(right, zero), w23)));
+    }
+#endif
+    for (; i < n; ++i) out[i] = lerpPixel(src[index[i]], src[index[i] + 1], std::uint32_t(weight[i] & 0xFFFF));
+}
+
 // Source pixels for one span, bilinearly sampled from the texture with samples clamped to
 // [xmin, xmax] × [ymin, ymax] (whole texel indices).
 struct Sampler {
     const std::uint32_t* texels;
     int stride;
     int xmin, xmax, ymin, ymax;
-    Affine frameToTexel;     // frame coordinates -> continuous texel coordinates
-    bool nearest;            // an exact whole-texel translation (scale ±1): no filtering needed
-    std::uint32_t* columns;  // scratch of a texture row's width
+    Affine frameToTexel;        // frame coordinates -> continuous texel coordinates
+    bool nearest;               // an exact whole-texel translation (scale ±1): no filtering needed
+    std::uint32_t* columns;     // scratch of a texture row's width
+    const ColumnTable* table;   // the draw's columns worked out for every row, or null
     // Per-pixel steps along a row in 16.16 texels, and their reciprocals (0 for no step).
     std::int64_t stepX = toFixed(frameToTexel.a), stepY = toFixed(frameToTexel.b);
     double perStepX = stepX ? 1.0 / double(stepX) : 0.0, perStepY = stepY ? 1.0 / double(stepY) : 0.0;
@@ -773,32 +931,15 @@ struct Sampler {
             const std::uint32_t wy = split(std::clamp(fy, loY, hiY), lastPairY, ty);
             const std::uint32_t* r0 = tex + std::size_t(ty) * pitch;
             const std::uint32_t* r1 = r0 + nextRow;
-            if (std::abs(dfx) < (std::int64_t(1) << 16)) {
-                // Magnified: mix each texel column down once, then only across per pixel.
-                const std::int64_t last = fx + dfx * (n - 1);
-                int c0, c1;
-                split(std::clamp(std::min(fx, last), loX, hiX), lastPairX, c0);
-                split(std::clamp(std::max(fx, last), loX, hiX), lastPairX, c1);
-                c1 += nextColumn;
-                std::uint32_t* mixed = columns - c0;
-                mixDown(r0 + c0, r1 + c0, wy, c1 - c0 + 1, columns);
-                auto edge = [&](int i) {
-                    int tx;
-                    const std::uint32_t wx = split(std::clamp(fx + dfx * i, loX, hiX), lastPairX, tx);
-                    out[i] = lerpPixel(mixed[tx], mixed[tx + nextColumn], wx);
-                };
-                // Inside the source no clamping is needed, and two pixels go at a time.
-                int first = 0, end = 0;
-                if (wide) stepsWithin(fx, dfx, perStepX, loX, (std::int64_t(lastPairX) << 16) | 0xFFFF, n, first, end);
-                for (int i = 0; i < first; ++i) edge(i);
-                std::int64_t f = fx + dfx * first;
-                int i = first;
-                for (; i + 2 <= end; i += 2, f += 2 * dfx) {
-                    const std::int64_t g = f + dfx;
-                    lerpTwo(mixed + (f >> 16), mixed + (g >> 16), std::uint32_t(f >> 8) & 0xFF,
-                            std::uint32_t(g >> 8) & 0xFF, out + i);
+            if (table) {
+                // Rows landing on a texel row need no mixing down.
+                const std::uint32_t* src = r0 + table->first;
+                if (tall && wy != 0) {
+                    mixDown(src, r1 + table->first, wy, table->count, columns);
+                    src = columns;
                 }
-                for (; i < n; ++i) edge(i);
+                const std::size_t at = std::size_t(x0 - table->x0);
+                lerpColumns(src, table->index.data() + at, table->weight.data() + at, n, out);
                 return out;
             }
             if (wide) {
@@ -839,6 +980,17 @@ struct Sampler {
             for (int i = 0; i < first; ++i) edge(i);
             std::int64_t gx = fx + dfx * first, gy = fy + dfy * first;
             int i = first;
+#if defined(ENGINE_RENDERER_AVX2)
+            constexpr std::int64_t kLaneStep = std::int64_t(1) << 26;
+            constexpr int kLaneSide = 1 << 15;
+            if (hasAvx2() && std::abs(dfx) < kLaneStep && std::abs(dfy) < kLaneStep &&
+                pitch <= std::size_t(kLaneSide) && yhi < kLaneSide) {
+                const int done = bilinearEight(tex, pitch, gx, gy, dfx, dfy, end - i, out + i);
+                i += done;
+                gx += dfx * done;
+                gy += dfy * done;
+            }
+#endif
 #if defined(__SSE2__)
             for (; i + 2 <= end; i += 2, gx += 2 * dfx, gy += 2 * dfy) {
                 const std::int64_t hx = gx + dfx, hy = gy + dfy;
@@ -951,13 +1103,12 @@ void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, con
         std::abs(frameToTexel.ty) + std::abs(frameToTexel.b) * m_width + std::abs(frameToTexel.d) * m_height <
             kPixmanCoordinateLimit;
     const bool pixmanCan = op && sourceWhole && inRange && color == kWhite3B && !m_impl->activeMask;
-    // Measured (bench/renderer_bench.cpp): pixman wins on axis-aligned draws that are scaled or
-    // sit on whole pixels; the scanline path wins on rotated ones and on unscaled ones moved by
-    // a fraction of a pixel, where every pixel mixes its four texels with the same weights.
-    const bool unscaledFraction = axisAligned && frameToTexel.a == 1.0 && frameToTexel.d == 1.0 &&
-                                  !(isWhole(frameToTexel.tx) && isWhole(frameToTexel.ty));
+    const bool translation = axisAligned && frameToTexel.a == 1.0 && frameToTexel.d == 1.0 &&
+                             isWhole(frameToTexel.tx) && isWhole(frameToTexel.ty);
+    // Measured (bench/renderer_bench.cpp): pixman wins only where it copies whole texels, on
+    // unscaled draws at whole pixels; the scanline path wins on every filtered draw.
     const bool usePixman = pixmanCan && (m_compositing == Compositing::Pixman ||
-                                         (m_compositing == Compositing::Automatic && axisAligned && !unscaledFraction));
+                                         (m_compositing == Compositing::Automatic && translation));
     if (usePixman) {
         const int isx = int(std::lround(sx)), isy = int(std::lround(sy));
         const int isw = int(std::lround(sw)), ish = int(std::lround(sh));
@@ -970,8 +1121,6 @@ void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, con
         }
         if (!src.image || !dst.image || (opacity != 255 && !mask.image)) return;
         PixelBox box = quad->box;
-        const bool translation = axisAligned && frameToTexel.a == 1.0 && frameToTexel.d == 1.0 &&
-                                 isWhole(frameToTexel.tx) && isWhole(frameToTexel.ty);
         if (axisAligned) {
             // Exactly the covered pixels, with clamped edges as on the scanline path.
             double lo, hi;
@@ -1012,7 +1161,16 @@ void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, con
     if (columns.size() < std::size_t(tw)) columns.resize(std::size_t(tw));
     const bool nearest = frameToTexel.b == 0.0 && frameToTexel.c == 0.0 && std::abs(frameToTexel.a) == 1.0 &&
                          std::abs(frameToTexel.d) == 1.0 && isWhole(frameToTexel.tx) && isWhole(frameToTexel.ty);
-    const Sampler sampler{texels, tw, xmin, xmax, ymin, ymax, frameToTexel, nearest, columns.data()};
+    // Unrotated and scaled or flipped (an unflipped fraction of a pixel has a faster way of its
+    // own): the columns are worked out once for all rows.
+    const bool useTable = frameToTexel.b == 0.0 && frameToTexel.c == 0.0 && !nearest && xmax > xmin &&
+                          toFixed(frameToTexel.a) != (std::int64_t(1) << 16);
+    if (useTable) {
+        const double px = frameToTexel.a * (quad->box.x0 + 0.5) + frameToTexel.tx - 0.5;
+        m_impl->table.build(quad->box.x0, quad->box.x1, toFixed(px), toFixed(frameToTexel.a), xmin, xmax);
+    }
+    const Sampler sampler{texels, tw, xmin, xmax, ymin, ymax, frameToTexel, nearest, columns.data(),
+                          useTable ? &m_impl->table : nullptr};
     const bool modulated = color != kWhite3B || opacity != 255;
     forEachSpan(*quad, m_impl->activeMask, m_width, [&](int y, int x0, int x1) {
         const int n = x1 - x0;

@@ -88,12 +88,13 @@ public:
     void pushStencil(Node* stencil, const AffineTransform& parentToFrame, float alphaThreshold);
     void popStencil();
 
-    // Which compositing code runs. Automatic hands pixman the draws it composites fastest
-    // (untinted, unrotated and unflipped, scaled or on whole pixels, in the blend functions it
-    // has) and the rest (rotated, flipped, tinted, moved by a fraction of a pixel, the other
-    // blend functions, under a stencil) to the renderer's own scanline code; the figures are
-    // in bench/renderer_bench.cpp. The two forced settings exist to compare the paths in tests
-    // and benchmarks: Pixman also gives it every other draw it can express, Own gives it none.
+    // Which compositing code runs. Automatic hands pixman the draws it composites fastest,
+    // the plain copies of whole texels (untinted, unscaled, unrotated and unflipped, on whole
+    // pixels, in the blend functions it has), and every filtered one (scaled, rotated, flipped,
+    // tinted, moved by a fraction of a pixel, the other blend functions, under a stencil) to
+    // the renderer's own scanline code; the figures are in bench/renderer_bench.cpp. The two
+    // forced settings exist to compare the paths in tests and benchmarks: Pixman also gives it
+    // every other draw it can express, Own gives it none.
     enum class Compositing { Automatic, Pixman, Own };
     void setCompositing(Compositing compositing) { m_compositing = compositing; }
     Compositing compositing() const { return m_compositing; }
