@@ -56,15 +56,6 @@ protected:
         const Point world = job->convertToWorldSpace(layerPoint);
         tap(world.x, world.y);
     }
-    // Pick, scrub and rack piece k, each tap once the step before it has played out.
-    void wash(DishWasher* job, int k) {
-        tapNode(job->piece(k));
-        advance(0.5);
-        tapNode(job->sponge());
-        advance(1.3);
-        tapNode(job->piece(k));
-        advance(0.8);
-    }
     int tapItems() { return engine_test::effectsPlayed(audioLog(), "TapItem.mp3"); }
 };
 
@@ -85,7 +76,7 @@ TEST_P(DishWasherLevelTest, PlaysEveryPieceToTheRackAndEndsInThePopup) {
     for (int k = 5 * level; k >= 1; --k) {
         SCOPED_TRACE(k);
         EXPECT_TRUE(nodesOfClass<CongratulationPopup>().empty());
-        wash(job, k);
+        washPiece(job, k);
         engine::Sprite* piece = job->piece(k);
         EXPECT_EQ(piece->getOpacity(), 254);
         EXPECT_EQ(piece->getPosition(), dw::rackPosition(k));

@@ -81,15 +81,7 @@ TEST_F(GameLoopTest, AFirstPlayOfDishWashingPaysItsRewardAndEarnsHouseOnesStar) 
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(job->level(), 1);
     advance(2.0);
-    for (int k = 5; k >= 1; --k) {
-        tapNode(job->piece(k));
-        advance(0.5);
-        tapNode(job->sponge());
-        advance(1.3);
-        tapNode(job->piece(k));
-        advance(0.8);
-    }
-    advance(1.0);
+    washEveryPiece(job);
     const auto popups = nodesOfClass<CongratulationPopup>();
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0]->reward(), 70);

@@ -112,16 +112,7 @@ protected:
         if (!job) return ADD_FAILURE() << "dish washing did not come", false;
         if (job->level() != level) return ADD_FAILURE() << "dish washing at level " << job->level(), false;
         advance(2.0);
-        // The last-built piece lies on top of the pile.
-        for (int k = 5 * level; k >= 1; --k) {
-            tapNode(job->piece(k));
-            advance(0.5);
-            tapNode(job->sponge());
-            advance(1.3);
-            tapNode(job->piece(k));
-            advance(0.8);
-        }
-        advance(1.0);
+        washEveryPiece(job);
         const auto popups = nodesOfClass<CongratulationPopup>();
         if (popups.size() != 1) return ADD_FAILURE() << popups.size() << " popups", false;
         tapNode(popups[0]->shopButton());

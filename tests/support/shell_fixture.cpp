@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/application.h"
+#include "engine/sprite.h"
+#include "jobs/household/DishWasher.h"
 #include "shell/GameApp.h"
 #include "shell/globals.h"
 
@@ -35,6 +37,20 @@ void ShellFixture::TearDown() {
 int ShellFixture::hostCallCount(const std::string& method) const {
     return int(std::count_if(hostCalls().begin(), hostCalls().end(),
                              [&](const engine::JavaMethod& call) { return call.name == method; }));
+}
+
+void ShellFixture::washPiece(DishWasher* job, int k) {
+    tapNode(job->piece(k));
+    advance(0.5);
+    tapNode(job->sponge());
+    advance(1.3);
+    tapNode(job->piece(k));
+    advance(0.8);
+}
+
+void ShellFixture::washEveryPiece(DishWasher* job) {
+    for (int k = 5 * job->level(); k >= 1; --k) washPiece(job, k);
+    advance(1.0);
 }
 
 }  // namespace engine_test

@@ -7,6 +7,8 @@
 #include "engine/settings_store.h"
 #include "tests/support/game_fixture.h"
 
+class DishWasher;
+
 namespace engine_test {
 
 class ShellFixture : public GameFixture {
@@ -33,6 +35,13 @@ protected:
     }
     // Host calls of the method so far.
     int hostCallCount(const std::string& method) const;
+
+    // Dish washing as a player plays it: picks, scrubs and racks piece k, each tap once the
+    // step before it has played out.
+    void washPiece(DishWasher* job, int k);
+    // Every piece of the job's level, the top of the pile (the last built) first; the round
+    // ends in the congratulation popup a second later.
+    void washEveryPiece(DishWasher* job);
 };
 
 // The same with a store prepared before the launch.

@@ -85,9 +85,7 @@ public:
             if (!watchVideos()) return 1;
             const int gap =
                 pick(1, 100) <= kWatchPercent ? pick(kWatchLeastFrames, kWatchMostFrames) : pick(4, 30);
-            for (int i = 0; i < gap && m_gameFrames < m_budget; ++i) {
-                if (!frame(true)) return 1;
-            }
+            if (!gameFrames(gap)) return 1;
         }
         m_session.print("monkey: done: " + std::to_string(m_actions) + " actions, " + std::to_string(m_relaunches) +
                         " relaunch(es), the stored progress stayed valid");
@@ -205,19 +203,25 @@ private:
                  (ending == 0   ? std::string("completed, then closed")
                   : ending == 1 ? "closed, then completed " + std::to_string(lag) + " frames later"
                                 : std::string("skipped")));
-        for (int i = 0; i < watch && m_gameFrames < m_budget; ++i)
-            if (!frame(true)) return false;
+        if (!gameFrames(watch)) return false;
         if (ending == 0) fromAnotherThread([] { BridgeClass::callSetRewardedVideoCompleted(true); });
         fromAnotherThread([] { BridgeClass::callSetRewardedVideoClosed(true); });
         if (ending == 1) {
-            for (int i = 0; i < lag && m_gameFrames < m_budget; ++i)
-                if (!frame(true)) return false;
+            if (!gameFrames(lag)) return false;
             fromAnotherThread([] { BridgeClass::callSetRewardedVideoCompleted(true); });
         }
         return true;
     }
 
     static void fromAnotherThread(void (*callback)()) { std::thread(callback).join(); }
+
+    // Up to n frames of game time, fewer when the run's budget ends first. False when an
+    // invariant broke.
+    bool gameFrames(int n) {
+        for (int i = 0; i < n && m_gameFrames < m_budget; ++i)
+            if (!frame(true)) return false;
+        return true;
+    }
 
     // One frame; counts as game time unless it is one of the monkey's own background trips.
     // False when an invariant broke.
