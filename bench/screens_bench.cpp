@@ -28,14 +28,15 @@
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "jobs/JobScene.h"
-#include "jobs/household/DishWasher.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
 #include "shell/GameApp.h"
 #include "shell/LevelMap.h"
 #include "shell/MainScreen.h"
 #include "shell/globals.h"
+#include "shell/job_table.h"
 #include "shell/screen_factory.h"
+#include "shell/stored_keys.h"
 
 namespace {
 
@@ -96,15 +97,25 @@ private:
     std::string m_writable;
 };
 
-enum class Screen { Title, Hub, MapIntro, MapAfterIntro, DishWashing, Popup };
+enum class Screen { Title, Hub, MapIntro, MapAfterIntro, Job, Popup };
+
+// A job's busiest frame: the job started through the job table at a level, then driven by
+// `prepare` (taps, time) into the state whose frames are measured. Null prepare: as it opens.
+struct JobCase {
+    int job;
+    int level;
+    void (*prepare)(Process& process, JobScene* job);
+};
+
+// Jobs' preparations, one function each, named after the job.
 
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
 // in the state named (0: any number; the map's intro ends 5 s after the map opens).
 constexpr int kSettleFrames = 10;
 constexpr int kIntroFrames = int(LevelMap::kIntroSeconds * 60) - kSettleFrames - 5;
 
-// A booted game past its splash, showing the screen.
-std::unique_ptr<Process> openScreen(Screen screen) {
+// A booted game past its splash, showing the screen (for Screen::Job, the case's job).
+std::unique_ptr<Process> openScreen(Screen screen, const JobCase& jobCase = {1, 1, nullptr}) {
     auto process = std::make_unique<Process>();
     process->boot();
     process->frames(150);  // the splash gives way to the title after 2 s
@@ -114,14 +125,22 @@ std::unique_ptr<Process> openScreen(Screen screen) {
         case Screen::Hub: scenes.replaceScene(DressupView::createScene()); break;
         case Screen::MapIntro: scenes.replaceScene(LevelMap::createScene()); break;
         case Screen::MapAfterIntro: scenes.replaceScene(LevelMap::createScene()); break;
-        case Screen::DishWashing:
+        case Screen::Job:
         case Screen::Popup:
-            whichLevel = 1;
+            whichLevel = jobCase.job;
             rewardValue = 50;
-            scenes.replaceScene(DishWasher::createScene());
+            process->rt().settings().setInteger(keys::userLevelAt(jobCase.job), jobCase.level - 1);
+            scenes.replaceScene(job_table::createJobScene(jobCase.job));
             break;
     }
     process->frames(screen == Screen::MapAfterIntro ? int(LevelMap::kIntroSeconds * 60) + 30 : kSettleFrames);
+    if (screen == Screen::Job && jobCase.prepare) {
+        for (engine::Node* child : process->running()->getChildren())
+            if (auto* job = dynamic_cast<JobScene*>(child)) {
+                jobCase.prepare(*process, job);
+                break;
+            }
+    }
     if (screen == Screen::Popup) {
         // Added as a finished job adds it.
         for (engine::Node* child : process->running()->getChildren())
@@ -139,8 +158,8 @@ void reportNodes(benchmark::State& state, Process& process) {
 }
 
 // Logic: whole frame steps, timed one by one, with the plain-loop floor measured beside them.
-void logic(benchmark::State& state, Screen screen) {
-    auto process = openScreen(screen);
+void logic(benchmark::State& state, Screen screen, const JobCase& jobCase) {
+    auto process = openScreen(screen, jobCase);
     double total = 0.0;
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -159,8 +178,8 @@ void logic(benchmark::State& state, Screen screen) {
 
 // Drawing: the screen steps between draws (untimed), so that what moves is drawn where it
 // moves to; only drawScene is timed, with the memcpy floor measured beside it.
-void drawing(benchmark::State& state, Screen screen) {
-    auto process = openScreen(screen);
+void drawing(benchmark::State& state, Screen screen, const JobCase& jobCase) {
+    auto process = openScreen(screen, jobCase);
     engine::Renderer frame(1024, 768);
     std::size_t drawn = 0;
     double total = 0.0;
@@ -187,6 +206,7 @@ struct ScreenCase {
     const char* name;
     Screen screen;
     int iterations;  // 0: let the library choose
+    JobCase jobCase{1, 1, nullptr};
 };
 
 constexpr ScreenCase kScreens[] = {
@@ -194,8 +214,9 @@ constexpr ScreenCase kScreens[] = {
     {"Hub", Screen::Hub, 0},
     {"MapIntro", Screen::MapIntro, kIntroFrames},
     {"MapAfterIntro", Screen::MapAfterIntro, 0},
-    {"DishWashing", Screen::DishWashing, 0},
+    {"DishWashing", Screen::Job, 0, {1, 1, nullptr}},
     {"Popup", Screen::Popup, 0},
+    // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and
@@ -223,10 +244,11 @@ void BM_StartUpToFirstSplashFrame(benchmark::State& state) {
 const bool kRegistered = [] {
     for (const ScreenCase& c : kScreens) {
         const Screen screen = c.screen;
+        const JobCase jobCase = c.jobCase;
         auto* l = benchmark::RegisterBenchmark((std::string("BM_Logic/") + c.name).c_str(),
-                                               [screen](benchmark::State& state) { logic(state, screen); });
+                                               [screen, jobCase](benchmark::State& state) { logic(state, screen, jobCase); });
         auto* d = benchmark::RegisterBenchmark((std::string("BM_Drawing/") + c.name).c_str(),
-                                               [screen](benchmark::State& state) { drawing(state, screen); });
+                                               [screen, jobCase](benchmark::State& state) { drawing(state, screen, jobCase); });
         for (auto* b : {l, d}) {
             b->UseManualTime();
             if (c.iterations > 0) b->Iterations(c.iterations);
