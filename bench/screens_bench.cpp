@@ -23,16 +23,21 @@
 
 #include "bench/floors.h"
 #include "engine/application.h"
+#include "engine/event_dispatcher.h"
 #include "engine/java_bridge.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
 #include "jobs/JobScene.h"
+#include "jobs/beauty/MakeUpView.h"
+#include "jobs/beauty/MakeUpViewData.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
 #include "shell/GameApp.h"
 #include "shell/LevelMap.h"
 #include "shell/MainScreen.h"
+#include "shell/ScrollLayer.h"
 #include "shell/globals.h"
 #include "shell/job_table.h"
 #include "shell/screen_factory.h"
@@ -108,6 +113,40 @@ struct JobCase {
 };
 
 // Jobs' preparations, one function each, named after the job.
+
+// The make-up job just won at level 5: every button tapped to its target (the panel paged by
+// drags), so the big burst, the last tap's sparkles and the pulsing Done button all run, over
+// the girl and the full hint window.
+void prepareMakeUpView(Process& process, JobScene* job) {
+    auto* makeUp = dynamic_cast<MakeUpView*>(job);
+    if (!makeUp) return;
+    engine::EventDispatcher& events = process.rt().eventDispatcher();
+    const engine::SceneManager& scenes = process.rt().sceneManager();
+    auto touch = [&](char kind, engine::Point at) {
+        const engine::Point view = scenes.convertDesignToView(at);
+        if (kind == 'd') events.queueTouchBegan(0, view);
+        if (kind == 'm') events.queueTouchMoved(0, view);
+        if (kind == 'u') events.queueTouchEnded(0, view);
+        process.frames(1);
+    };
+    process.frames(120);  // input opens, the panel has swung in
+    for (int b = 1; b <= make_up::kButtonCount; ++b) {
+        while (makeUp->pager()->getCurrentPage() < (b + 1) / 2) {
+            touch('d', {150, 700});
+            for (int y = 650; y >= 350; y -= 50) touch('m', {150, float(y)});
+            touch('u', {150, 350});
+            process.frames(20);
+        }
+        const int wanted = makeUp->target(make_up::kButtons[std::size_t(b - 1)].target);
+        engine::Sprite* button = makeUp->button(b);
+        for (int taps = 0; button->getTag() != wanted && taps <= make_up::kButtons[std::size_t(b - 1)].lastVariant; ++taps) {
+            const engine::Rect box = button->getBoundingBox();
+            const engine::Point at = button->getParent()->convertToWorldSpace(engine::Point(box.midX(), box.midY()));
+            touch('d', at);
+            touch('u', at);
+        }
+    }
+}
 
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
 // in the state named (0: any number; the map's intro ends 5 s after the map opens).
@@ -217,6 +256,8 @@ constexpr ScreenCase kScreens[] = {
     {"DishWashing", Screen::Job, 0, {1, 1, nullptr}},
     {"Popup", Screen::Popup, 0},
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
+    // 100 frames: all of them within the 2.0 s of the win's big burst.
+    {"MakeUpView", Screen::Job, 100, {13, 5, &prepareMakeUpView}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and

@@ -6,6 +6,7 @@
 #include "engine/runtime.h"
 #include "engine/transition_fade.h"
 #include "jobs/JobScene.h"
+#include "jobs/beauty/MakeUpView.h"
 #include "jobs/beauty/hairSalon.h"
 #include "jobs/household/DishWasher.h"
 #include "shell/globals.h"
@@ -34,7 +35,7 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &hairSalon::createScene,   // 10
     &bareJob<11>,              // SpaView
     &bareJob<12>,              // HairDesign
-    &bareJob<13>,              // MakeUpView
+    &MakeUpView::createScene,  // 13
     &bareJob<14>,              // FoodPreparationWorker
     &bareJob<15>,              // FoodCooking
     &bareJob<16>,              // FoodGarnisherWorker
