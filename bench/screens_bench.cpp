@@ -23,11 +23,14 @@
 
 #include "bench/floors.h"
 #include "engine/application.h"
+#include "engine/event_dispatcher.h"
 #include "engine/java_bridge.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
 #include "jobs/JobScene.h"
+#include "jobs/beauty/HairDesign.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
 #include "shell/GameApp.h"
@@ -108,6 +111,28 @@ struct JobCase {
 };
 
 // Jobs' preparations, one function each, named after the job.
+
+// Hair design's busiest frame: a fast finger on the first guide of level 1, back and forth
+// between its first two checkpoints (16, 55) and (71, 55) in the guide's space, one move a
+// frame. Every frame stamps some fifty brush sprites into the trail and tests the checkpoints;
+// the stroke never catches a third one, so it is never judged.
+void prepareHairDesign(Process& process, JobScene* job) {
+    process.frames(120);  // the first guide is placed and input is on
+    engine::Sprite* guide = static_cast<HairDesign*>(job)->hintTool(0);
+    const engine::Point first = guide->convertToWorldSpace({16, 55});
+    const engine::Point second = guide->convertToWorldSpace({71, 55});
+    engine::Runtime& rt = process.rt();
+    rt.eventDispatcher().queueTouchBegan(0, rt.sceneManager().convertDesignToView(first));
+    process.frames(1);
+    auto moves = std::make_shared<int>(0);
+    job->schedule(
+        [&rt, first, second, moves](float) {
+            const engine::Point to = ++*moves % 2 ? second : first;
+            rt.eventDispatcher().queueTouchMoved(0, rt.sceneManager().convertDesignToView(to));
+        },
+        0, "benchFinger");
+    process.frames(2);
+}
 
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
 // in the state named (0: any number; the map's intro ends 5 s after the map opens).
@@ -217,6 +242,7 @@ constexpr ScreenCase kScreens[] = {
     {"DishWashing", Screen::Job, 0, {1, 1, nullptr}},
     {"Popup", Screen::Popup, 0},
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
+    {"HairDesign", Screen::Job, 0, {12, 1, &prepareHairDesign}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and
