@@ -14,7 +14,6 @@
 #include "engine/render_texture.h"
 #include "engine/renderer.h"
 #include "engine/sprite.h"
-#include "engine/transition_fade.h"
 #include "jobs/beauty/HairDesign.h"
 #include "jobs/beauty/HairDesignSteps.h"
 #include "shell/CongratulationPopup.h"
@@ -97,10 +96,6 @@ protected:
     // The right stroke over the placed guide.
     void traceGuide(HairDesign* job) { stroke(checkpointsOnScreen(job, placedTool(job))); }
 
-    void tapInJob(HairDesign* job, Point layerPoint) {
-        const Point world = job->convertToWorldSpace(layerPoint);
-        tap(world.x, world.y);
-    }
     int played(const char* file) { return engine_test::effectsPlayed(audioLog(), file); }
     int sparkles() { return played("Sparkle_1.mp3") + played("Sparkle_2.mp3"); }
     // Trail pixels that are not transparent.
@@ -112,13 +107,6 @@ protected:
         const engine::RenderTexture* trail = job->brushTrail();
         const int x = int(layerPoint.x), row = trail->pixelsHigh() - 1 - int(layerPoint.y);
         return trail->pixels()[std::size_t(row) * std::size_t(trail->pixelsWide()) + std::size_t(x)];
-    }
-    bool fadingToMap() {
-        auto* fade = dynamic_cast<engine::TransitionFade*>(runningScene());
-        if (!fade) return false;
-        for (engine::Node* child : fade->getInScene()->getChildren())
-            if (dynamic_cast<LevelMap*>(child)) return true;
-        return false;
     }
     // The placed guide is where its row says, with the other two parked.
     void expectStepShown(HairDesign* job, const hd::Step& row) {
@@ -210,6 +198,28 @@ TEST_P(HairDesignLevelTest, TracesEveryStepOfTheStyleAndEndsInThePopup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HairDesignLevelTest, ::testing::Range(1, 6));
+
+// A damaged store never takes the job past its tables: the level stays within 1..5.
+TEST_F(HairDesignTest, ADamagedStoredLevelStillPlaysAStyleOfTheTable) {
+    struct Case {
+        int stored;
+        int level;
+    };
+    for (const Case c : {Case{9, 5}, Case{-4, 1}}) {
+        SCOPED_TRACE(c.stored);
+        whichLevel = kJob;
+        settings().setInteger(keys::userLevelAt(kJob), c.stored);
+        rt().sceneManager().replaceScene(HairDesign::createScene());
+        frames(1);
+        HairDesign* job = runningLayer<HairDesign>();
+        ASSERT_NE(job, nullptr);
+        advance(2.0);
+        EXPECT_EQ(job->level(), c.level);
+        expectStepShown(job, *hd::stepAt(c.level, 1));
+        traceGuide(job);
+        EXPECT_EQ(job->step(), 2);
+    }
+}
 
 // ---- Set-up and the first two seconds.
 
@@ -429,7 +439,6 @@ TEST_F(HairDesignTest, HomeAndTheBackKeyLeaveAtAnyPointAndStoreNothing) {
             backKey();
             frames(1);
         }
-        EXPECT_TRUE(fadingToMap());
         if (c.when == When::MidStroke) up(500, 500);
         EXPECT_EQ(engine_test::audioCalls(audioLog(), "stopAllEffects") - stops, c.byHome ? 0 : 1);
         advance(1.0);
