@@ -1,6 +1,6 @@
 #include "jobs/beauty/HairDesign.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/actions_interval.h"
@@ -133,7 +133,7 @@ void HairDesign::jobTouchBegan(const Point& point) {
 void HairDesign::onTouchMoved(Touch* touch, Event* event) {
     JobScene::onTouchMoved(touch, event);
     if (m_selectedTool == kNoTool) return;
-    const Point current = convertToNodeSpace(touch->getLocation());
+    const Point current = m_touchPoint;
     const Point previous = convertToNodeSpace(touch->getPreviousLocation());
     playRubSound();
     drawTrail(current, previous);
@@ -148,7 +148,7 @@ void HairDesign::playRubSound() {
 
 void HairDesign::drawTrail(const Point& current, const Point& previous) {
     const Point back = previous - current;
-    const int n = int(std::sqrt(back.x * back.x + back.y * back.y));
+    const int n = int(current.distance(previous));
     if (n < kShortestTrail) return;
     m_brushTrail->begin();
     for (int i = 0; i < n; ++i) {
@@ -167,9 +167,7 @@ void HairDesign::catchCheckpoints(const Point& point) {
     for (const Point& checkpoint : kHintTools[std::size_t(m_selectedTool)].checkpoints) {
         const Point inLayer = convertToNodeSpace(tool->convertToWorldSpace(checkpoint));
         if (!catchBox.containsPoint(inLayer) || m_visited.size() >= std::size_t(kCheckpointCount)) continue;
-        bool seen = false;
-        for (const Point& v : m_visited) seen = seen || v == checkpoint;
-        if (!seen) m_visited.push_back(checkpoint);
+        if (std::find(m_visited.begin(), m_visited.end(), checkpoint) == m_visited.end()) m_visited.push_back(checkpoint);
         if (m_visited.size() == std::size_t(kCheckpointCount)) {
             // Judged at once, right order or not, with the finger still down.
             checkPointsVisited();
