@@ -23,11 +23,14 @@
 
 #include "bench/floors.h"
 #include "engine/application.h"
+#include "engine/event_dispatcher.h"
 #include "engine/java_bridge.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
 #include "jobs/JobScene.h"
+#include "jobs/household/GiftPakaging.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
 #include "shell/GameApp.h"
@@ -108,6 +111,29 @@ struct JobCase {
 };
 
 // Jobs' preparations, one function each, named after the job.
+
+// Gift packaging at level 5: the fifth of its six boxes just finished, so its cloud puff and
+// star burst fly over the decorated box among the spent puffs and bursts of the boxes before.
+// Measured over the puff's life (1.2 s at most), not the idle wait for the sixth box's taps.
+constexpr int kPuffFrames = 70;
+void prepareGiftPakaging(Process& process, JobScene* job) {
+    auto* packaging = static_cast<GiftPakaging*>(job);
+    auto tap = [&process](const engine::Node* node) {
+        const engine::Rect box = node->getBoundingBox();
+        const engine::Point world = node->getParent()->convertToWorldSpace(engine::Point(box.midX(), box.midY()));
+        const engine::Point view = process.rt().sceneManager().convertDesignToView(world);
+        process.rt().eventDispatcher().queueTouchBegan(0, view);
+        process.frames(1);
+        process.rt().eventDispatcher().queueTouchEnded(0, view);
+        process.frames(1);
+    };
+    for (int box = 1; box < gift_pakaging::boxesAtLevel(5); ++box)
+        for (int k = 0; k < packaging->level(); ++k) {
+            engine::Sprite* tool = packaging->tool(k);
+            for (int wait = 0; wait < 600 && tool->getColor().r != 255; ++wait) process.frames(1);
+            tap(tool);
+        }
+}
 
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
 // in the state named (0: any number; the map's intro ends 5 s after the map opens).
@@ -217,6 +243,7 @@ constexpr ScreenCase kScreens[] = {
     {"DishWashing", Screen::Job, 0, {1, 1, nullptr}},
     {"Popup", Screen::Popup, 0},
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
+    {"GiftPakaging", Screen::Job, kPuffFrames, {6, 5, &prepareGiftPakaging}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and

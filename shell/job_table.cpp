@@ -8,6 +8,7 @@
 #include "jobs/JobScene.h"
 #include "jobs/beauty/hairSalon.h"
 #include "jobs/household/DishWasher.h"
+#include "jobs/household/GiftPakaging.h"
 #include "shell/globals.h"
 
 namespace job_table {
@@ -27,7 +28,7 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &bareJob<3>,               // VehicleCleaning
     &bareJob<4>,               // BabyCareView
     &bareJob<5>,               // BabysittingView
-    &bareJob<6>,               // GiftPakaging
+    &GiftPakaging::createScene,  // 6
     &bareJob<7>,               // GiftDelivery
     &bareJob<8>,               // TaxiDriverView
     &bareJob<9>,               // CafeteriaAttendant
