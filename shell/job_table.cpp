@@ -8,6 +8,7 @@
 #include "jobs/JobScene.h"
 #include "jobs/beauty/hairSalon.h"
 #include "jobs/household/DishWasher.h"
+#include "jobs/household/GiftDelivery.h"
 #include "jobs/household/GiftPakaging.h"
 #include "shell/globals.h"
 
@@ -29,7 +30,7 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &bareJob<4>,               // BabyCareView
     &bareJob<5>,               // BabysittingView
     &GiftPakaging::createScene,  // 6
-    &bareJob<7>,               // GiftDelivery
+    &GiftDelivery::createScene,  // 7
     &bareJob<8>,               // TaxiDriverView
     &bareJob<9>,               // CafeteriaAttendant
     &hairSalon::createScene,   // 10
