@@ -30,6 +30,7 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "jobs/JobScene.h"
+#include "jobs/household/GiftDelivery.h"
 #include "jobs/household/GiftPakaging.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
@@ -111,6 +112,28 @@ struct JobCase {
 };
 
 // Jobs' preparations, one function each, named after the job.
+
+// Gift delivery at level 5: three boxes delivered, the fourth just dropped on its bubble, so the
+// star burst flies while the next bubble pops up and the panel slides open again.
+constexpr int kDeliveryFrames = 40;
+void prepareGiftDelivery(Process& process, JobScene* job) {
+    auto* delivery = static_cast<GiftDelivery*>(job);
+    auto touch = [&process](void (engine::EventDispatcher::*queue)(int, engine::Point), engine::Point world) {
+        (process.rt().eventDispatcher().*queue)(0, process.rt().sceneManager().convertDesignToView(world));
+        process.frames(1);
+    };
+    process.frames(120);  // input and the first bubble
+    for (int delivered = 0; delivered < 4; ++delivered) {
+        process.frames(30);  // the panel back open
+        const engine::Sprite* box = delivery->box(delivery->wish());
+        const engine::Rect rect = box->getBoundingBox();
+        touch(&engine::EventDispatcher::queueTouchBegan,
+              delivery->panel()->convertToWorldSpace(engine::Point(rect.midX(), rect.midY())));
+        const engine::Point bubble = delivery->convertToWorldSpace(delivery->bubble()->getPosition());
+        touch(&engine::EventDispatcher::queueTouchMoved, bubble);
+        touch(&engine::EventDispatcher::queueTouchEnded, bubble);
+    }
+}
 
 // Gift packaging at level 5: the fifth of its six boxes just finished, so its cloud puff and
 // star burst fly over the decorated box among the spent puffs and bursts of the boxes before.
@@ -244,6 +267,7 @@ constexpr ScreenCase kScreens[] = {
     {"Popup", Screen::Popup, 0},
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
     {"GiftPakaging", Screen::Job, kPuffFrames, {6, 5, &prepareGiftPakaging}},
+    {"GiftDelivery", Screen::Job, kDeliveryFrames, {7, 5, &prepareGiftDelivery}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and
