@@ -132,6 +132,9 @@ TEST_F(GiftDeliveryTest, TheFirstBubblePopsUpASecondInWithTheDrawnWishAtTheDrawn
     EXPECT_LT(bubble->getScale(), 1.0f);
     advance(0.2);
     EXPECT_EQ(bubble->getScale(), 1.0f);
+    drag({centreOf(job->box(2)), bubblePoint(job)}, 0.3);
+    EXPECT_EQ(played("TapItem.mp3"), 0) << "no input before 2.0 s";
+    EXPECT_EQ(bubble->getTag(), 1);
     // The place is the bubble's point near its bottom, 31 % from its left.
     const engine::Rect box = bubble->getBoundingBox();
     EXPECT_NEAR(box.minX() + 0.31f * box.size.width, gd::kPlaces[13].x, 0.01f);
