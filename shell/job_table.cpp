@@ -9,6 +9,8 @@
 #include "jobs/beauty/HairDesign.h"
 #include "jobs/beauty/hairSalon.h"
 #include "jobs/household/DishWasher.h"
+#include "jobs/household/GiftDelivery.h"
+#include "jobs/household/GiftPakaging.h"
 #include "shell/globals.h"
 
 namespace job_table {
@@ -28,8 +30,8 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &bareJob<3>,               // VehicleCleaning
     &bareJob<4>,               // BabyCareView
     &bareJob<5>,               // BabysittingView
-    &bareJob<6>,               // GiftPakaging
-    &bareJob<7>,               // GiftDelivery
+    &GiftPakaging::createScene,  // 6
+    &GiftDelivery::createScene,  // 7
     &bareJob<8>,               // TaxiDriverView
     &bareJob<9>,               // CafeteriaAttendant
     &hairSalon::createScene,   // 10
