@@ -46,6 +46,8 @@ const Look kSomeLook{5, 3, 7, 2, 9, 4, 6};
 
 class MakeUpViewTest : public engine_test::ShellFixture {
 protected:
+    using ShellFixture::ShellFixture;
+
     // Job 13 at level L with the look and targets scripted; input registered unless asked not.
     MakeUpView* openJob(int level, int look = 2, const Look& targets = kSomeLook, bool waitForInput = true) {
         whichLevel = 13;
@@ -480,5 +482,23 @@ INSTANTIATE_TEST_SUITE_P(Moments, MakeUpLeaveTest,
                                            LeaveCase{"HomeAfterWin", 1, true}, LeaveCase{"BackAfterWin", 1, false},
                                            LeaveCase{"HomeDuringDone", 2, true}, LeaveCase{"BackDuringDone", 2, false}),
                          [](const ::testing::TestParamInfo<LeaveCase>& param) { return std::string(param.param.name); });
+
+// In a portrait window the job opens with the portrait places the layout has (background,
+// Done button, panel height); the girl and the hint keep their landscape places, so the game is
+// played in landscape.
+class MakeUpPortraitTest : public MakeUpViewTest {
+protected:
+    MakeUpPortraitTest() : MakeUpViewTest(engine::Size(768, 1024)) {}
+};
+
+TEST_F(MakeUpPortraitTest, OpensWithThePortraitPlacesItHas) {
+    MakeUpView* job = openJob(1);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->background()->getPosition(), Point(384, 512));
+    EXPECT_EQ(job->doneButton()->getPosition(), Point(130 + 713, 969));
+    EXPECT_EQ(job->pager()->getTouchRect(), engine::Rect(0, 0, 366, 1024));
+    EXPECT_EQ(job->girl().part(Part::Body)->getPosition(), Point(703, 145));
+    EXPECT_EQ(job->getScaleY(), 0.8f);
+}
 
 }  // namespace
