@@ -109,6 +109,9 @@ struct JobCase {
 
 // Jobs' preparations, one function each, named after the job.
 
+// Level 5 once the bin has slid in: every chore's targets on show, ten rings pulsing.
+void prepareHouseCleaning(Process& process, JobScene*) { process.frames(120); }
+
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
 // in the state named (0: any number; the map's intro ends 5 s after the map opens).
 constexpr int kSettleFrames = 10;
@@ -217,6 +220,7 @@ constexpr ScreenCase kScreens[] = {
     {"DishWashing", Screen::Job, 0, {1, 1, nullptr}},
     {"Popup", Screen::Popup, 0},
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
+    {"HouseCleaning", Screen::Job, 0, {2, 5, &prepareHouseCleaning}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and

@@ -8,6 +8,7 @@
 #include "jobs/JobScene.h"
 #include "jobs/beauty/hairSalon.h"
 #include "jobs/household/DishWasher.h"
+#include "jobs/household/HouseCleaning.h"
 #include "shell/globals.h"
 
 namespace job_table {
@@ -23,7 +24,7 @@ engine::Scene* bareJob() {
 // Indexed by job number − 1.
 constexpr std::array<Builder, kJobCount> kBuilders{
     &DishWasher::createScene,  // 1
-    &bareJob<2>,               // HouseCleaning
+    &HouseCleaning::createScene,  // 2
     &bareJob<3>,               // VehicleCleaning
     &bareJob<4>,               // BabyCareView
     &bareJob<5>,               // BabysittingView
