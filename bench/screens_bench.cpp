@@ -23,11 +23,14 @@
 
 #include "bench/floors.h"
 #include "engine/application.h"
+#include "engine/event_dispatcher.h"
 #include "engine/java_bridge.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
 #include "jobs/JobScene.h"
+#include "jobs/household/VehicleCleaning.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
 #include "shell/GameApp.h"
@@ -109,8 +112,36 @@ struct JobCase {
 
 // Jobs' preparations, one function each, named after the job.
 
+enum class Finger { Down, Move, Up };
+
+// One touch event at a point of the job layer's own space, sent as the host sends it, and the
+// frame that delivers it.
+void fingerOnJob(Process& process, JobScene* job, Finger phase, engine::Point layerPoint) {
+    const engine::Point view = process.rt().sceneManager().convertDesignToView(job->convertToWorldSpace(layerPoint));
+    engine::EventDispatcher& input = process.rt().eventDispatcher();
+    switch (phase) {
+        case Finger::Down: input.queueTouchBegan(0, view); break;
+        case Finger::Move: input.queueTouchMoved(0, view); break;
+        case Finger::Up: input.queueTouchEnded(0, view); break;
+    }
+    process.frames(1);
+}
+
 // Level 5 once the bin has slid in: every chore's targets on show, ten rings pulsing.
 void prepareHouseCleaning(Process& process, JobScene*) { process.frames(120); }
+
+// Level 4 (54 spots) with every spot foamed and pulsing, and the water pipe held still below
+// the vehicle, its water spraying.
+void prepareVehicleCleaning(Process& process, JobScene* job) {
+    auto* wash = static_cast<VehicleCleaning*>(job);
+    process.frames(120);  // input comes on
+    fingerOnJob(process, job, Finger::Down, wash->tool(vehicle_cleaning::kSoap)->getPosition());
+    for (int i = 0; i < wash->spotCount(); ++i) fingerOnJob(process, job, Finger::Move, wash->spotPoint(i));
+    fingerOnJob(process, job, Finger::Up, wash->spotPoint(wash->spotCount() - 1));
+    process.frames(60);  // past the release hold and the rub sound's busy lock
+    fingerOnJob(process, job, Finger::Down, engine::Point(512, 150));
+    process.frames(60);
+}
 
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
 // in the state named (0: any number; the map's intro ends 5 s after the map opens).
@@ -221,6 +252,7 @@ constexpr ScreenCase kScreens[] = {
     {"Popup", Screen::Popup, 0},
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
     {"HouseCleaning", Screen::Job, 0, {2, 5, &prepareHouseCleaning}},
+    {"VehicleCleaning", Screen::Job, 0, {3, 4, &prepareVehicleCleaning}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and

@@ -9,6 +9,7 @@
 #include "jobs/beauty/hairSalon.h"
 #include "jobs/household/DishWasher.h"
 #include "jobs/household/HouseCleaning.h"
+#include "jobs/household/VehicleCleaning.h"
 #include "shell/globals.h"
 
 namespace job_table {
@@ -25,7 +26,7 @@ engine::Scene* bareJob() {
 constexpr std::array<Builder, kJobCount> kBuilders{
     &DishWasher::createScene,  // 1
     &HouseCleaning::createScene,  // 2
-    &bareJob<3>,               // VehicleCleaning
+    &VehicleCleaning::createScene,  // 3
     &bareJob<4>,               // BabyCareView
     &bareJob<5>,               // BabysittingView
     &bareJob<6>,               // GiftPakaging

@@ -20,39 +20,17 @@
 #include "shell/job_table.h"
 #include "shell/stored_keys.h"
 #include "tests/support/play_helpers.h"
-#include "tests/support/shell_fixture.h"
+#include "tests/support/job_fixture.h"
 
 namespace {
 
 using engine::Point;
 namespace hc = house_cleaning;
 
-constexpr int kJob = 2;
-constexpr int kDressPrice = 80;
 
-class HouseCleaningTest : public engine_test::ShellFixture {
+class HouseCleaningTest : public engine_test::JobFixture<HouseCleaning, 2> {
 protected:
-    // Job 2 at level L, started through the job table as the map starts it, input registered;
-    // `randoms` go to the fallen objects (turn, then drop, for each object in turn).
-    HouseCleaning* openJob(int level, std::vector<std::uint32_t> randoms = {}, bool waitForInput = true) {
-        whichLevel = kJob;
-        rewardValue = kDressPrice;
-        settings().setInteger(keys::userLevelAt(kJob), level - 1);
-        if (!randoms.empty()) scriptRandom(std::move(randoms));
-        rt().sceneManager().replaceScene(job_table::createJobScene(kJob));
-        frames(1);
-        m_job = runningLayer<HouseCleaning>();
-        EXPECT_NE(m_job, nullptr);
-        if (waitForInput) advance(2.0);
-        return m_job;
-    }
-
-    // Input at points of the job layer's own (unsqueezed) space.
-    void downAt(Point p) { downIn(m_job, p); }
-    void moveAt(Point p) { moveIn(m_job, p); }
-    void upAt(Point p) { upIn(m_job, p); }
-    void tapAt(Point p) { tapIn(m_job, p); }
-
+    // Random values given to openJob go to the fallen objects: turn, then drop, object by object.
     // Drags trash item i into the bin and waits out the touch hold that follows the drop.
     void binTrash(int i) {
         const Point binCentre(hc::kBinDrop.midX(), hc::kBinDrop.midY());
@@ -98,7 +76,6 @@ protected:
         rt().fileSystem().setSearchPaths({folder, PLACEHOLDER_DIR});
     }
 
-    HouseCleaning* m_job = nullptr;
 };
 
 // What each level plays: the targets it shows, the small bursts (one per binned item, put-back
@@ -527,7 +504,7 @@ struct LeaveCase {
 
 class HouseCleaningLeaveTest : public HouseCleaningTest, public ::testing::WithParamInterface<LeaveCase> {};
 
-TEST_P(HouseCleaningLeaveTest, HomeAndBackLeaveToTheMapAndOnlyBackStopsTheSounds) {
+TEST_P(HouseCleaningLeaveTest, HomeAndBackLeaveToTheMapAtAnyPointOfPlay) {
     const LeaveCase& c = GetParam();
     for (bool byHome : {true, false}) {
         SCOPED_TRACE(byHome);
@@ -538,25 +515,8 @@ TEST_P(HouseCleaningLeaveTest, HomeAndBackLeaveToTheMapAndOnlyBackStopsTheSounds
             downAt(from);
             moveAt(Point(500, 420));
         }
-        const std::size_t writes = settingsLog().size();
-        const int stops = engine_test::audioCalls(audioLog(), "stopAllEffects");
-        const int taps = played("TapButton.mp3");
-        if (byHome) {
-            if (c.holding) upAt(Point(500, 420));
-            tapNode(job->homeButton());
-            EXPECT_EQ(played("TapButton.mp3"), taps + 1);
-            advance(0.4);
-        } else {
-            backKey();
-            EXPECT_EQ(played("TapButton.mp3"), taps);
-            frames(1);
-        }
-        EXPECT_EQ(job->homeButton()->getOpacity(), 254);
-        EXPECT_TRUE(fadingToMap());
-        EXPECT_EQ(engine_test::audioCalls(audioLog(), "stopAllEffects"), stops + (byHome ? 0 : 1));
-        advance(1.0);
-        EXPECT_NE(runningLayer<LevelMap>(), nullptr);
-        EXPECT_TRUE(engine_test::writesSince(settingsLog(), writes).empty());
+        if (byHome && c.holding) upAt(Point(500, 420));
+        leaveAndExpectTheMap(byHome);
     }
 }
 
