@@ -163,6 +163,20 @@ INSTANTIATE_TEST_SUITE_P(Levels, HouseCleaningLevelTest,
                                            LevelCase{5, 10, 5, 5, 6, 4, 30, 13}),
                          [](const auto& param) { return "Level" + std::to_string(param.param.level); });
 
+// The rings pulse forever, down to 0.9 over 0.15 s and back to 1.0 over 0.15 s.
+TEST_F(HouseCleaningTest, TheRingsPulseBetweenNineTenthsAndFullSizeEveryThreeTenthsOfASecond) {
+    HouseCleaning* job = openJob(1);
+    std::vector<float> scales;
+    for (int k = 0; k < 36; ++k) {
+        frames(1);
+        scales.push_back(job->ring(4)->getScale());
+    }
+    EXPECT_NEAR(*std::min_element(scales.begin(), scales.end()), 0.9f, 1e-4f);
+    EXPECT_NEAR(*std::max_element(scales.begin(), scales.end()), 1.0f, 1e-4f);
+    for (int k = 0; k < 18; ++k) EXPECT_NEAR(scales[std::size_t(k)], scales[std::size_t(k + 18)], 1e-4f) << k;
+    EXPECT_EQ(job->ring(4)->getScale(), job->ring(9)->getScale()) << "all in step";
+}
+
 TEST_F(HouseCleaningTest, NoTouchReachesTheJobBeforeTwoSeconds) {
     HouseCleaning* job = openJob(1, {}, false);
     advance(1.9);
