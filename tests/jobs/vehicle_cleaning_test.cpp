@@ -364,6 +364,23 @@ TEST_F(VehicleCleaningTest, TheShowerLoopsOnlyWhileThePipeIsHeldAndStopsWithItsS
     EXPECT_EQ(tool(vc::kTowel)->getOpacity(), 254) << "no rub sound ran: the towel is taken at once";
 }
 
+// Going to the background with the pipe in hand cancels the touch, which lets the pipe go as a
+// lift would: the shower stops and the pipe is back in its place when the game returns.
+TEST_F(VehicleCleaningTest, GoingToTheBackgroundLetsGoOfTheHeldPipe) {
+    VehicleCleaning* job = openJob(1);
+    washUpTo(vc::kPipe);
+    downAt(kPipeGrip);
+    moveAt(Point(300, 40));
+    const unsigned id = lastStart("shower.mp3")->id;
+    background();
+    EXPECT_TRUE(stopped(id));
+    foreground();
+    frames(1);
+    EXPECT_EQ(tool(vc::kPipe)->getPosition(), Point(512, 100));
+    EXPECT_EQ(tool(vc::kPipe)->getOpacity(), 255);
+    EXPECT_FALSE(job->water()->isActive());
+}
+
 TEST_F(VehicleCleaningTest, LevelFourWorksBothSpotsAtTheSamePoint) {
     VehicleCleaning* job = openJob(4);
     downAt(grip(vc::kSoap));
