@@ -36,6 +36,7 @@
 #include "jobs/beauty/MakeUpViewData.h"
 #include "jobs/household/GiftDelivery.h"
 #include "jobs/household/GiftPakaging.h"
+#include "jobs/household/VehicleCleaning.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
 #include "shell/GameApp.h"
@@ -65,6 +66,37 @@ struct JobCase {
 };
 
 // Jobs' preparations, one function each, named after the job.
+
+enum class Finger { Down, Move, Up };
+
+// One touch event at a point of the job layer's own space, sent as the host sends it, and the
+// frame that delivers it.
+void fingerOnJob(Process& process, JobScene* job, Finger phase, engine::Point layerPoint) {
+    const engine::Point view = process.rt().sceneManager().convertDesignToView(job->convertToWorldSpace(layerPoint));
+    engine::EventDispatcher& input = process.rt().eventDispatcher();
+    switch (phase) {
+        case Finger::Down: input.queueTouchBegan(0, view); break;
+        case Finger::Move: input.queueTouchMoved(0, view); break;
+        case Finger::Up: input.queueTouchEnded(0, view); break;
+    }
+    process.frames(1);
+}
+
+// Level 5 once the bin has slid in: every chore's targets on show, ten rings pulsing.
+void prepareHouseCleaning(Process& process, JobScene*) { process.frames(120); }
+
+// Level 4 (54 spots) with every spot foamed and pulsing, and the water pipe held still below
+// the vehicle, its water spraying.
+void prepareVehicleCleaning(Process& process, JobScene* job) {
+    auto* wash = static_cast<VehicleCleaning*>(job);
+    process.frames(120);  // input comes on
+    fingerOnJob(process, job, Finger::Down, wash->tool(vehicle_cleaning::kSoap)->getPosition());
+    for (int i = 0; i < wash->spotCount(); ++i) fingerOnJob(process, job, Finger::Move, wash->spotPoint(i));
+    fingerOnJob(process, job, Finger::Up, wash->spotPoint(wash->spotCount() - 1));
+    process.frames(60);  // past the release hold and the rub sound's busy lock
+    fingerOnJob(process, job, Finger::Down, engine::Point(512, 150));
+    process.frames(60);
+}
 
 // Hair design's busiest frame: a fast finger on the first guide of level 1, back and forth
 // between its first two checkpoints (16, 55) and (71, 55) in the guide's space, one move a
@@ -275,9 +307,11 @@ constexpr ScreenCase kScreens[] = {
     {"DishWashing", Screen::Job, 0, {1, 1, nullptr}},
     {"Popup", Screen::Popup, 0},
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
-    {"HairDesign", Screen::Job, 0, {12, 1, &prepareHairDesign}},
+    {"HouseCleaning", Screen::Job, 0, {2, 5, &prepareHouseCleaning}},
+    {"VehicleCleaning", Screen::Job, 0, {3, 4, &prepareVehicleCleaning}},
     {"GiftPakaging", Screen::Job, kPuffFrames, {6, 5, &prepareGiftPakaging}},
     {"GiftDelivery", Screen::Job, kDeliveryFrames, {7, 5, &prepareGiftDelivery}},
+    {"HairDesign", Screen::Job, 0, {12, 1, &prepareHairDesign}},
     // 100 frames: all of them within the 2.0 s of the win's big burst.
     {"MakeUpView", Screen::Job, 100, {13, 5, &prepareMakeUpView}},
 };

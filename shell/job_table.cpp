@@ -12,6 +12,8 @@
 #include "jobs/household/DishWasher.h"
 #include "jobs/household/GiftDelivery.h"
 #include "jobs/household/GiftPakaging.h"
+#include "jobs/household/HouseCleaning.h"
+#include "jobs/household/VehicleCleaning.h"
 #include "shell/globals.h"
 
 namespace job_table {
@@ -27,8 +29,8 @@ engine::Scene* bareJob() {
 // Indexed by job number − 1.
 constexpr std::array<Builder, kJobCount> kBuilders{
     &DishWasher::createScene,  // 1
-    &bareJob<2>,               // HouseCleaning
-    &bareJob<3>,               // VehicleCleaning
+    &HouseCleaning::createScene,  // 2
+    &VehicleCleaning::createScene,  // 3
     &bareJob<4>,               // BabyCareView
     &bareJob<5>,               // BabysittingView
     &GiftPakaging::createScene,  // 6

@@ -45,6 +45,15 @@ protected:
     }
     // Host calls of the method so far.
     int hostCallCount(const std::string& method) const;
+    // Whether the running scene is a fade whose incoming scene holds the job map.
+    bool fadingToMap() const;
+
+    // Input at points of a layer's own space (a job's unsqueezed design space), converted to
+    // the design space the harness sends.
+    void downIn(const engine::Node* layer, engine::Point point);
+    void moveIn(const engine::Node* layer, engine::Point point);
+    void upIn(const engine::Node* layer, engine::Point point);
+    void tapIn(const engine::Node* layer, engine::Point point);
 
     // Dish washing as a player plays it: picks, scrubs and racks piece k, each tap once the
     // step before it has played out.
