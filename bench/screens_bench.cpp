@@ -23,11 +23,14 @@
 
 #include "bench/floors.h"
 #include "engine/application.h"
+#include "engine/event_dispatcher.h"
 #include "engine/java_bridge.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
 #include "jobs/JobScene.h"
+#include "jobs/household/CafeteriaAttendant.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
 #include "shell/GameApp.h"
@@ -108,6 +111,37 @@ struct JobCase {
 };
 
 // Jobs' preparations, one function each, named after the job.
+
+// One touch event at a point of the job layer, delivered in the frame it is queued for.
+enum class TouchPhase { Down, Move, Up };
+void touchJob(Process& process, JobScene* job, TouchPhase phase, engine::Point layerPoint) {
+    engine::EventDispatcher& input = process.rt().eventDispatcher();
+    const engine::Point view = process.rt().sceneManager().convertDesignToView(job->convertToWorldSpace(layerPoint));
+    switch (phase) {
+        case TouchPhase::Down: input.queueTouchBegan(0, view); break;
+        case TouchPhase::Move: input.queueTouchMoved(0, view); break;
+        case TouchPhase::Up: input.queueTouchEnded(0, view); break;
+    }
+    process.frames(1);
+}
+
+// Every customer of level 1 served; measured from the last delivery's end on: the two big
+// bursts at once, the boy walking out, the small burst still fading.
+void prepareCafeteriaAttendant(Process& process, JobScene* job) {
+    auto* cafeteria = static_cast<CafeteriaAttendant*>(job);
+    const engine::Sprite* boy = cafeteria->boy();
+    const auto playing = [job] { return job->homeButton()->getOpacity() == 255; };
+    for (int frame = 0; frame < 60 * 60 && playing(); ++frame) {
+        // The next customer waits at the counter once he runs no action and has an order.
+        if (boy->getNumberOfRunningActions() > 0 || cafeteria->order() == 0) {
+            process.frames(1);
+            continue;
+        }
+        touchJob(process, job, TouchPhase::Down, cafeteria->item(cafeteria->order())->getPosition());
+        touchJob(process, job, TouchPhase::Move, engine::Point(494, 540));
+        touchJob(process, job, TouchPhase::Up, engine::Point(494, 540));
+    }
+}
 
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
 // in the state named (0: any number; the map's intro ends 5 s after the map opens).
@@ -217,6 +251,8 @@ constexpr ScreenCase kScreens[] = {
     {"DishWashing", Screen::Job, 0, {1, 1, nullptr}},
     {"Popup", Screen::Popup, 0},
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
+    // The end lasts 60 frames before the popup comes.
+    {"CafeteriaAttendant", Screen::Job, 55, {9, 1, &prepareCafeteriaAttendant}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and

@@ -7,6 +7,7 @@
 #include "engine/transition_fade.h"
 #include "jobs/JobScene.h"
 #include "jobs/beauty/hairSalon.h"
+#include "jobs/household/CafeteriaAttendant.h"
 #include "jobs/household/DishWasher.h"
 #include "shell/globals.h"
 
@@ -30,7 +31,7 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &bareJob<6>,               // GiftPakaging
     &bareJob<7>,               // GiftDelivery
     &bareJob<8>,               // TaxiDriverView
-    &bareJob<9>,               // CafeteriaAttendant
+    &CafeteriaAttendant::createScene,  // 9
     &hairSalon::createScene,   // 10
     &bareJob<11>,              // SpaView
     &bareJob<12>,              // HairDesign

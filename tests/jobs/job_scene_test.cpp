@@ -61,13 +61,7 @@ protected:
         return job;
     }
     int played(const char* file) { return engine_test::effectsPlayed(audioLog(), file); }
-    bool fadingToMap() {
-        auto* fade = dynamic_cast<engine::TransitionFade*>(runningScene());
-        if (!fade) return false;
-        for (engine::Node* child : fade->getInScene()->getChildren())
-            if (dynamic_cast<LevelMap*>(child)) return true;
-        return false;
-    }
+    bool fadingToMap() { return engine_test::fadingTo<LevelMap>(runningScene()); }
 };
 
 TEST_F(JobSceneTest, TheFrameIsSqueezedWithTheHomeButtonNearTheLeftEdge) {
