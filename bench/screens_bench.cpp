@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "engine/sprite.h"
 #include "jobs/JobScene.h"
 #include "jobs/household/CafeteriaAttendant.h"
+#include "jobs/household/TaxiDriverView.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
 #include "shell/GameApp.h"
@@ -143,6 +145,22 @@ void prepareCafeteriaAttendant(Process& process, JobScene* job) {
     }
 }
 
+// Level 5 (a 100 s route), 4 s into the drive: the road scrolling, barriers every 2 s and cans
+// every 5 s coming down beside the car, which they never reach, for the 29 s until the tank
+// runs dry. Every random value is the same, chosen so that the objects' lane, and the lane an
+// object moves to when it spawns on another, are never the car's.
+constexpr int kTaxiDriveFrames = 25 * 60;
+void prepareTaxiDriverView(Process& process, JobScene* job) {
+    auto* taxiJob = static_cast<TaxiDriverView*>(job);
+    const float carX = taxiJob->car()->getPositionX();
+    const auto& lanes = taxiJob->lanes();
+    // By the car's lane: lane v % 3, and the (v & 1)-th of the two other lanes when moved.
+    const std::uint32_t value = carX == lanes[0] ? 1u : carX == lanes[1] ? 3u : 4u;
+    process.rt().random().script(std::vector<std::uint32_t>(2000, value));
+    // The drive starts 4 s after the job opens; the job has run its 10 settling frames.
+    process.frames(8 * 60 - 10);
+}
+
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
 // in the state named (0: any number; the map's intro ends 5 s after the map opens).
 constexpr int kSettleFrames = 10;
@@ -252,6 +270,7 @@ constexpr ScreenCase kScreens[] = {
     {"Popup", Screen::Popup, 0},
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
     // The end lasts 60 frames before the popup comes.
+    {"TaxiDriverView", Screen::Job, kTaxiDriveFrames, {8, 5, &prepareTaxiDriverView}},
     {"CafeteriaAttendant", Screen::Job, 55, {9, 1, &prepareCafeteriaAttendant}},
 };
 
@@ -277,6 +296,30 @@ void BM_StartUpToFirstSplashFrame(benchmark::State& state) {
     state.counters["flushes"] = double(flushes);
 }
 
+// The taxi's drive step alone (the job's per-frame update), in the frames of the TaxiDriverView
+// row; target 0.1 ms. The update is taken out of the runtime's step and called by hand once
+// after each (untimed) step, so the game sees one drive step a frame as it would.
+void BM_TaxiDriveStep(benchmark::State& state) {
+    auto process = openScreen(Screen::Job, {8, 5, &prepareTaxiDriverView});
+    TaxiDriverView* job = nullptr;
+    for (engine::Node* child : process->running()->getChildren())
+        if (auto* taxiJob = dynamic_cast<TaxiDriverView*>(child)) job = taxiJob;
+    if (!job || !job->isUpdateScheduled()) {
+        state.SkipWithError("the taxi is not driving");
+        return;
+    }
+    job->unscheduleUpdate();
+    for (auto _ : state) {
+        process->rt().step(engine::Runtime::kFrameInterval);
+        const auto start = Clock::now();
+        job->update(engine::Runtime::kFrameInterval);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["children"] = double(job->getChildrenCount());
+    // 1 when a run ended (a crash or an empty tank) before the last measured frame.
+    state.counters["failed"] = job->replayButton()->getNumberOfRunningActions() > 0 ? 1.0 : 0.0;
+}
+
 const bool kRegistered = [] {
     for (const ScreenCase& c : kScreens) {
         const Screen screen = c.screen;
@@ -292,6 +335,10 @@ const bool kRegistered = [] {
         l->Unit(benchmark::kMicrosecond);
         d->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("BM_TaxiDriveStep", BM_TaxiDriveStep)
+        ->UseManualTime()
+        ->Iterations(kTaxiDriveFrames)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_StartUpToFirstSplashFrame", BM_StartUpToFirstSplashFrame)
         ->ArgName("in_memory")
         ->Arg(0)

@@ -9,6 +9,7 @@
 #include "jobs/beauty/hairSalon.h"
 #include "jobs/household/CafeteriaAttendant.h"
 #include "jobs/household/DishWasher.h"
+#include "jobs/household/TaxiDriverView.h"
 #include "shell/globals.h"
 
 namespace job_table {
@@ -30,7 +31,7 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &bareJob<5>,               // BabysittingView
     &bareJob<6>,               // GiftPakaging
     &bareJob<7>,               // GiftDelivery
-    &bareJob<8>,               // TaxiDriverView
+    &TaxiDriverView::createScene,  // 8
     &CafeteriaAttendant::createScene,  // 9
     &hairSalon::createScene,   // 10
     &bareJob<11>,              // SpaView
