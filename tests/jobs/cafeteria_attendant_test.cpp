@@ -263,7 +263,7 @@ TEST_F(CafeteriaTest, WhereShelfItemsOverlapTheLowerNumberIsPicked) {
     up(at.x, at.y);
 }
 
-TEST_F(CafeteriaTest, ItemsCanBePickedWhileTheBoyWalksButNotBeforeInputComesOn) {
+TEST_F(CafeteriaTest, NoItemIsPickedBeforeInputComesOn) {
     CafeteriaAttendant* job = openJob(1, {}, false);
     advance(1.9);
     tapNode(job->item(1));
