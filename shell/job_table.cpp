@@ -6,9 +6,12 @@
 #include "engine/runtime.h"
 #include "engine/transition_fade.h"
 #include "jobs/JobScene.h"
+#include "jobs/beauty/HairDesign.h"
 #include "jobs/beauty/hairSalon.h"
 #include "jobs/household/CafeteriaAttendant.h"
 #include "jobs/household/DishWasher.h"
+#include "jobs/household/GiftDelivery.h"
+#include "jobs/household/GiftPakaging.h"
 #include "jobs/household/TaxiDriverView.h"
 #include "shell/globals.h"
 
@@ -29,13 +32,13 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &bareJob<3>,               // VehicleCleaning
     &bareJob<4>,               // BabyCareView
     &bareJob<5>,               // BabysittingView
-    &bareJob<6>,               // GiftPakaging
-    &bareJob<7>,               // GiftDelivery
+    &GiftPakaging::createScene,  // 6
+    &GiftDelivery::createScene,  // 7
     &TaxiDriverView::createScene,  // 8
     &CafeteriaAttendant::createScene,  // 9
     &hairSalon::createScene,   // 10
     &bareJob<11>,              // SpaView
-    &bareJob<12>,              // HairDesign
+    &HairDesign::createScene,  // 12
     &bareJob<13>,              // MakeUpView
     &bareJob<14>,              // FoodPreparationWorker
     &bareJob<15>,              // FoodCooking

@@ -83,7 +83,6 @@ protected:
     }
     int played(const char* file) { return engine_test::effectsPlayed(audioLog(), file); }
     int sparkles() { return played("Sparkle_1.mp3") + played("Sparkle_2.mp3"); }
-    bool fadingToMap() { return engine_test::fadingTo<LevelMap>(runningScene()); }
 };
 
 class CafeteriaLevelTest : public CafeteriaTest, public ::testing::WithParamInterface<int> {};
@@ -343,7 +342,7 @@ TEST_P(CafeteriaLeaveTest, HomeAndTheBackKeyLeaveForTheMap) {
         EXPECT_EQ(engine_test::audioCalls(audioLog(), "stopAllEffects"), 0);
         advance(0.4);
     }
-    EXPECT_TRUE(fadingToMap());
+    EXPECT_TRUE(fadingTo<LevelMap>());
     advance(1.0);
     EXPECT_NE(runningLayer<LevelMap>(), nullptr);
     EXPECT_TRUE(engine_test::writesSince(settingsLog(), writes).empty());
@@ -364,7 +363,7 @@ TEST_F(CafeteriaTest, TheBackKeyDuringTheEndIsIgnored) {
     ASSERT_EQ(job->homeButton()->getOpacity(), 254);
     backKey();
     frames(1);
-    EXPECT_FALSE(fadingToMap());
+    EXPECT_FALSE(fadingTo<LevelMap>());
     EXPECT_EQ(engine_test::audioCalls(audioLog(), "stopAllEffects"), 0);
     advance(1.0);
     EXPECT_EQ(nodesOfClass<CongratulationPopup>().size(), 1u);

@@ -441,7 +441,7 @@ TEST_F(TaxiTest, ReplayAfterACrashStartsTheJobAfresh) {
     tapNode(job->homeButton());
     EXPECT_EQ(played("TapButton.mp3"), 1) << "the gate is closed";
     advance(0.4);
-    ASSERT_TRUE(engine_test::fadingTo<TaxiDriverView>(runningScene()));
+    ASSERT_TRUE(fadingTo<TaxiDriverView>());
     advance(1.0);
     auto* fresh = runningLayer<TaxiDriverView>();
     ASSERT_NE(fresh, nullptr);
@@ -534,7 +534,7 @@ TEST_P(TaxiLeaveTest, HomeAndTheBackKeySilenceTheJobAndLeaveForTheMap) {
     EXPECT_EQ(engine_test::audioCalls(audioLog(), "stopAllEffects"), 1);
     EXPECT_FALSE(playing(loop));
     advance(backKeyUsed ? 0.1 : 0.45);
-    EXPECT_TRUE(engine_test::fadingTo<LevelMap>(runningScene()));
+    EXPECT_TRUE(fadingTo<LevelMap>());
     advance(1.0);
     EXPECT_NE(runningLayer<LevelMap>(), nullptr);
     EXPECT_TRUE(engine_test::writesSince(settingsLog(), writes).empty());

@@ -8,9 +8,7 @@
 
 #include "engine/audio_backend.h"
 #include "engine/java_bridge.h"
-#include "engine/scene.h"
 #include "engine/settings_store.h"
-#include "engine/transition_fade.h"
 
 namespace engine_test {
 
@@ -28,17 +26,6 @@ inline int audioCalls(const std::vector<engine::AudioCall>& log, const std::stri
 // The settings writes from index `from` on.
 inline std::vector<engine::SettingsWrite> writesSince(const std::vector<engine::SettingsWrite>& log, std::size_t from) {
     return std::vector<engine::SettingsWrite>(log.begin() + std::ptrdiff_t(std::min(from, log.size())), log.end());
-}
-
-// Whether the running scene is a fade whose incoming scene holds a layer of the class (a leave
-// for the job map, a job starting itself afresh).
-template <class Layer>
-bool fadingTo(const engine::Scene* running) {
-    auto* fade = dynamic_cast<const engine::TransitionFade*>(running);
-    if (!fade || !fade->getInScene()) return false;
-    for (engine::Node* child : fade->getInScene()->getChildren())
-        if (dynamic_cast<Layer*>(child)) return true;
-    return false;
 }
 
 }  // namespace engine_test
