@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -34,8 +35,10 @@
 #include "jobs/beauty/HairDesign.h"
 #include "jobs/beauty/MakeUpView.h"
 #include "jobs/beauty/MakeUpViewData.h"
+#include "jobs/household/CafeteriaAttendant.h"
 #include "jobs/household/GiftDelivery.h"
 #include "jobs/household/GiftPakaging.h"
+#include "jobs/household/TaxiDriverView.h"
 #include "jobs/household/VehicleCleaning.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
@@ -199,6 +202,53 @@ void prepareMakeUpView(Process& process, JobScene* job) {
     }
 }
 
+// One touch event at a point of the job layer, delivered in the frame it is queued for.
+enum class TouchPhase { Down, Move, Up };
+void touchJob(Process& process, JobScene* job, TouchPhase phase, engine::Point layerPoint) {
+    engine::EventDispatcher& input = process.rt().eventDispatcher();
+    const engine::Point view = process.rt().sceneManager().convertDesignToView(job->convertToWorldSpace(layerPoint));
+    switch (phase) {
+        case TouchPhase::Down: input.queueTouchBegan(0, view); break;
+        case TouchPhase::Move: input.queueTouchMoved(0, view); break;
+        case TouchPhase::Up: input.queueTouchEnded(0, view); break;
+    }
+    process.frames(1);
+}
+
+// Every customer of level 1 served; measured from the last delivery's end on: the two big
+// bursts at once, the boy walking out, the small burst still fading.
+void prepareCafeteriaAttendant(Process& process, JobScene* job) {
+    auto* cafeteria = static_cast<CafeteriaAttendant*>(job);
+    const engine::Sprite* boy = cafeteria->boy();
+    const auto playing = [job] { return job->homeButton()->getOpacity() == 255; };
+    for (int frame = 0; frame < 60 * 60 && playing(); ++frame) {
+        // The next customer waits at the counter once he runs no action and has an order.
+        if (boy->getNumberOfRunningActions() > 0 || cafeteria->order() == 0) {
+            process.frames(1);
+            continue;
+        }
+        touchJob(process, job, TouchPhase::Down, cafeteria->item(cafeteria->order())->getPosition());
+        touchJob(process, job, TouchPhase::Move, engine::Point(494, 540));
+        touchJob(process, job, TouchPhase::Up, engine::Point(494, 540));
+    }
+}
+
+// Level 5 (a 100 s route), 4 s into the drive: the road scrolling, barriers every 2 s and cans
+// every 5 s coming down beside the car, which they never reach, for the 29 s until the tank
+// runs dry. Every random value is the same, chosen so that the objects' lane, and the lane an
+// object moves to when it spawns on another, are never the car's.
+constexpr int kTaxiDriveFrames = 25 * 60;
+void prepareTaxiDriverView(Process& process, JobScene* job) {
+    auto* taxiJob = static_cast<TaxiDriverView*>(job);
+    const float carX = taxiJob->car()->getPositionX();
+    const auto& lanes = taxiJob->lanes();
+    // By the car's lane: lane v % 3, and the (v & 1)-th of the two other lanes when moved.
+    const std::uint32_t value = carX == lanes[0] ? 1u : carX == lanes[1] ? 3u : 4u;
+    process.rt().random().script(std::vector<std::uint32_t>(2000, value));
+    // The drive starts 4 s after the job opens; the job has run its 10 settling frames.
+    process.frames(8 * 60 - 10);
+}
+
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
 // in the state named (0: any number; the map's intro ends 5 s after the map opens).
 constexpr int kSettleFrames = 10;
@@ -311,6 +361,9 @@ constexpr ScreenCase kScreens[] = {
     {"VehicleCleaning", Screen::Job, 0, {3, 4, &prepareVehicleCleaning}},
     {"GiftPakaging", Screen::Job, kPuffFrames, {6, 5, &prepareGiftPakaging}},
     {"GiftDelivery", Screen::Job, kDeliveryFrames, {7, 5, &prepareGiftDelivery}},
+    {"TaxiDriverView", Screen::Job, kTaxiDriveFrames, {8, 5, &prepareTaxiDriverView}},
+    // The end lasts 60 frames before the popup comes.
+    {"CafeteriaAttendant", Screen::Job, 55, {9, 1, &prepareCafeteriaAttendant}},
     {"HairDesign", Screen::Job, 0, {12, 1, &prepareHairDesign}},
     // 100 frames: all of them within the 2.0 s of the win's big burst.
     {"MakeUpView", Screen::Job, 100, {13, 5, &prepareMakeUpView}},
@@ -338,6 +391,30 @@ void BM_StartUpToFirstSplashFrame(benchmark::State& state) {
     state.counters["flushes"] = double(flushes);
 }
 
+// The taxi's drive step alone (the job's per-frame update), in the frames of the TaxiDriverView
+// row; target 0.1 ms. The update is taken out of the runtime's step and called by hand once
+// after each (untimed) step, so the game sees one drive step a frame as it would.
+void BM_TaxiDriveStep(benchmark::State& state) {
+    auto process = openScreen(Screen::Job, {8, 5, &prepareTaxiDriverView});
+    TaxiDriverView* job = nullptr;
+    for (engine::Node* child : process->running()->getChildren())
+        if (auto* taxiJob = dynamic_cast<TaxiDriverView*>(child)) job = taxiJob;
+    if (!job || !job->isUpdateScheduled()) {
+        state.SkipWithError("the taxi is not driving");
+        return;
+    }
+    job->unscheduleUpdate();
+    for (auto _ : state) {
+        process->rt().step(engine::Runtime::kFrameInterval);
+        const auto start = Clock::now();
+        job->update(engine::Runtime::kFrameInterval);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["children"] = double(job->getChildrenCount());
+    // 1 when a run ended (a crash or an empty tank) before the last measured frame.
+    state.counters["failed"] = job->replayButton()->getNumberOfRunningActions() > 0 ? 1.0 : 0.0;
+}
+
 const bool kRegistered = [] {
     for (const ScreenCase& c : kScreens) {
         const Screen screen = c.screen;
@@ -353,6 +430,10 @@ const bool kRegistered = [] {
         l->Unit(benchmark::kMicrosecond);
         d->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("BM_TaxiDriveStep", BM_TaxiDriveStep)
+        ->UseManualTime()
+        ->Iterations(kTaxiDriveFrames)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_StartUpToFirstSplashFrame", BM_StartUpToFirstSplashFrame)
         ->ArgName("in_memory")
         ->Arg(0)

@@ -9,10 +9,12 @@
 #include "jobs/beauty/HairDesign.h"
 #include "jobs/beauty/MakeUpView.h"
 #include "jobs/beauty/hairSalon.h"
+#include "jobs/household/CafeteriaAttendant.h"
 #include "jobs/household/DishWasher.h"
 #include "jobs/household/GiftDelivery.h"
 #include "jobs/household/GiftPakaging.h"
 #include "jobs/household/HouseCleaning.h"
+#include "jobs/household/TaxiDriverView.h"
 #include "jobs/household/VehicleCleaning.h"
 #include "shell/globals.h"
 
@@ -35,8 +37,8 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &bareJob<5>,               // BabysittingView
     &GiftPakaging::createScene,  // 6
     &GiftDelivery::createScene,  // 7
-    &bareJob<8>,               // TaxiDriverView
-    &bareJob<9>,               // CafeteriaAttendant
+    &TaxiDriverView::createScene,  // 8
+    &CafeteriaAttendant::createScene,  // 9
     &hairSalon::createScene,   // 10
     &bareJob<11>,              // SpaView
     &HairDesign::createScene,  // 12
