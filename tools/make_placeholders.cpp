@@ -2,13 +2,16 @@
 //
 // Turns the asset manifest into a placeholder pack: every image becomes a tinted box of its
 // size with a darker border and its name written on it (an overlay only keeps the outline and
-// the name, so the image under it stays visible); fonts and particle files become working ones
+// the name, so the image under it stays visible). Like real art, a PNG has a soft, anti-aliased
+// see-through edge and see-through rounded corners; a shape drawn over a picture (rays, a ring,
+// a spot) is see-through between its strokes too. Fonts and particle files become working ones
 // (see "Fonts and particle files" below), sounds become short tones (see "Sounds"); every other
 // name becomes a one-line text file so the name exists in the pack.
 //
-// Manifest lines: "name<TAB>WxH[<TAB>overlay]" for images (.png, .jpg, .jpeg), "name" for the
-// rest; '#' starts a comment line, blank lines are ignored. Only TAB separates fields because
-// names may contain spaces. Every malformed line is reported with its number before anything
+// Manifest lines: "name<TAB>WxH[<TAB>MARK]" for images (.png, .jpg, .jpeg), "name" for the
+// rest; MARK (PNG only) names the image's see-through shape: overlay, rays, ring or spot. '#'
+// starts a comment line, blank lines are ignored. Only TAB separates fields because names may
+// contain spaces. Every malformed line is reported with its number before anything
 // is written, and the tool exits with status 1.
 //
 // A build runs this on every manifest change, so a file is written only when its bytes would
@@ -56,13 +59,33 @@ constexpr std::string_view kIndexName = ".placeholder_names";
 
 enum class Kind { Png, Jpeg, Other };
 
+// What of an image is opaque. Every PNG shape has the soft edge and rounded corners.
+enum class Shape {
+    Box,      // a filled box
+    Overlay,  // only the outline and the label: the image under it shows through
+    Rays,     // wedges from the centre with see-through wedges between them, inside a disc
+    Ring,     // a round band with a see-through middle (hint rings)
+    Spot,     // a disc fading from its centre outwards (sparkles, particles)
+};
+
+struct ShapeMark {
+    std::string_view mark;
+    Shape shape;
+};
+constexpr std::array<ShapeMark, 4> kShapeMarks{{
+    {"overlay", Shape::Overlay},
+    {"rays", Shape::Rays},
+    {"ring", Shape::Ring},
+    {"spot", Shape::Spot},
+}};
+
 struct Entry {
     int line = 0;
     std::string name;
     Kind kind = Kind::Other;
     int width = 0;
     int height = 0;
-    bool overlay = false;
+    Shape shape = Shape::Box;
     double toneHz = 0.0;  // sounds: the pitch, set by the sound's place among the manifest's sounds
 };
 
@@ -160,7 +183,7 @@ bool readManifest(const std::string& path, std::vector<Entry>& entries) {
             continue;
         }
         if (fields.size() > 3) {
-            fail(lineNumber, "too many TAB-separated fields (expected name, size and an optional \"overlay\")");
+            fail(lineNumber, "too many TAB-separated fields (expected name, size and an optional shape mark)");
             continue;
         }
         if (entry.kind == Kind::Other) {
@@ -181,15 +204,17 @@ bool readManifest(const std::string& path, std::vector<Entry>& entries) {
                 continue;
             }
             if (fields.size() == 3) {
-                if (fields[2] != "overlay") {
-                    fail(lineNumber, "unknown mark \"" + fields[2] + "\" (only \"overlay\" is known)");
+                const auto known = std::find_if(kShapeMarks.begin(), kShapeMarks.end(),
+                                                [&](const ShapeMark& m) { return m.mark == fields[2]; });
+                if (known == kShapeMarks.end()) {
+                    fail(lineNumber, "unknown mark \"" + fields[2] + "\" (known: overlay, rays, ring, spot)");
                     continue;
                 }
                 if (entry.kind == Kind::Jpeg) {
-                    fail(lineNumber, "a JPEG cannot be an overlay: it has no transparency");
+                    fail(lineNumber, "a JPEG cannot be marked " + fields[2] + ": it has no transparency");
                     continue;
                 }
-                entry.overlay = true;
+                entry.shape = known->shape;
             }
         }
         const auto [it, inserted] = seen.emplace(entry.name, lineNumber);
@@ -390,18 +415,100 @@ void drawLabel(Canvas& canvas, std::string_view name, int border, Rgba color) {
     }
 }
 
+// The soft edge: how far in from the outline an image's pixels become opaque, and the radius
+// of its rounded corners. Small images (sparkles, particles) get a narrower edge.
+struct Edge {
+    double feather;
+    double radius;
+};
+
+Edge edgeFor(int width, int height) {
+    const int side = std::min(width, height);
+    return {std::clamp(side / 16.0, 1.0, 3.0), std::clamp(side / 8.0, 2.0, 24.0)};
+}
+
+// Signed distance from the pixel centre (x + 0.5, y + 0.5) to the outline of the w × h box with
+// corners rounded by radius r: negative inside.
+double roundedBoxDistance(int x, int y, int w, int h, double r) {
+    const double qx = std::abs(x + 0.5 - w / 2.0) - (w / 2.0 - r);
+    const double qy = std::abs(y + 0.5 - h / 2.0) - (h / 2.0 - r);
+    const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
+    return outside + std::min(std::max(qx, qy), 0.0) - r;
+}
+
+// 0 to 1 over the given width: the anti-aliased ramp of an edge at distance d (negative inside).
+double ramp(double insideDistance, double width) { return std::clamp(insideDistance / width, 0.0, 1.0); }
+
+// How opaque the shape is at the pixel, 0 to 1, before the soft outer edge; rays, rings and spots
+// are round, centred in the box.
+double shapeCoverage(Shape shape, int x, int y, int w, int h) {
+    const double dx = x + 0.5 - w / 2.0, dy = y + 0.5 - h / 2.0;
+    const double radius = std::min(w, h) / 2.0;
+    const double r = std::hypot(dx, dy);
+    switch (shape) {
+        case Shape::Box:
+        case Shape::Overlay:
+            return 1.0;
+        case Shape::Rays: {
+            // Twelve rays as wide as the gaps between them, from a round hub; the edge of a ray is
+            // anti-aliased over about a pixel and a half at every distance from the centre, and
+            // the rays fade out towards the rim.
+            constexpr int kRays = 12;
+            constexpr double kPi = 3.14159265358979323846;
+            const double period = 2.0 * kPi / kRays;
+            const double angle = std::atan2(dy, dx) + kPi;
+            const double fromRayCentre = std::abs(std::fmod(angle, period) - period / 2.0);
+            const double insideRay = (period / 4.0 - fromRayCentre) * r;
+            const double rim = ramp(radius - r, 1.5);
+            const double hub = ramp(radius * 0.12 - r + 0.75, 1.5);
+            return std::max(ramp(insideRay + 0.75, 1.5), hub) * rim * (1.0 - 0.6 * std::clamp(r / radius, 0.0, 1.0));
+        }
+        case Shape::Ring: {
+            const double band = std::max(radius * 0.18, 2.0);
+            const double middle = radius - band - 1.0;
+            return ramp(band - std::abs(r - middle), 1.5);
+        }
+        case Shape::Spot: {
+            const double falloff = std::clamp(1.0 - r / radius, 0.0, 1.0);
+            return std::sqrt(falloff);
+        }
+    }
+    return 1.0;
+}
+
 Canvas drawPlaceholder(const Entry& entry) {
     Canvas canvas(entry.width, entry.height);
     const Rgba tint = tintFor(entry.name);
-    const int border = std::clamp(std::min(entry.width, entry.height) / 50, 2, 4);
-    const Rgba edge = darker(tint, entry.overlay ? 192 : 255);
     const int w = entry.width, h = entry.height;
-    if (!entry.overlay) canvas.fillRect(0, 0, w, h, tint);
-    canvas.fillRect(0, 0, w, border, edge);
-    canvas.fillRect(0, h - border, w, h, edge);
-    canvas.fillRect(0, border, border, h - border, edge);
-    canvas.fillRect(w - border, border, w, h - border, edge);
-    drawLabel(canvas, entry.name, border, edge);
+    const bool jpeg = entry.kind == Kind::Jpeg;
+    const bool box = entry.shape == Shape::Box || entry.shape == Shape::Overlay;
+    // A JPEG has no alpha: it stays a full box with square corners.
+    const Edge soft = jpeg ? Edge{0.0, 0.0} : edgeFor(w, h);
+    const int border = std::clamp(std::min(w, h) / 50, 2, 4);
+    const Rgba edge = darker(tint, entry.shape == Shape::Overlay ? 192 : 255);
+    // Inward distance from the outline, per pixel; the border is the band just inside the soft edge.
+    std::vector<double> inside(std::size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) inside[std::size_t(y) * w + x] = -roundedBoxDistance(x, y, w, h, soft.radius);
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* out = canvas.row(y);
+        for (int x = 0; x < w; ++x, out += 4) {
+            Rgba c = tint;
+            if (box && inside[std::size_t(y) * w + x] < soft.feather + border) c = edge;
+            else if (entry.shape == Shape::Overlay) c.a = 0;
+            else c.a = std::uint8_t(std::lround(255.0 * shapeCoverage(entry.shape, x, y, w, h)));
+            std::memcpy(out, &c, 4);
+        }
+    }
+    // Shapes over a picture carry no label: it would fill their see-through parts.
+    if (box) drawLabel(canvas, entry.name, int(std::ceil(soft.feather)) + border, edge);
+    // The soft edge last, so that it also takes in a label reaching into a corner.
+    if (!jpeg)
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* alpha = canvas.row(y) + 3;
+            for (int x = 0; x < w; ++x, alpha += 4)
+                *alpha = std::uint8_t(std::lround(*alpha * ramp(inside[std::size_t(y) * w + x], soft.feather)));
+        }
     return canvas;
 }
 

@@ -5,6 +5,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared before it.
@@ -331,22 +333,39 @@ TEST(ImageDecodeTest, JpegColourSpacesGiveOpaquePixels) {
 
 // ---- The placeholder pack, as the game sees it --------------------------------------------------
 
-TEST(ImageDecodeTest, PlaceholderImagesAreTintedBoxesWithADarkerBorder) {
+// A PNG placeholder has real art's soft edge: see-through corners and an anti-aliased rim; the
+// border just inside it is opaque and darker than the middle. A JPEG has no alpha and stays a box.
+TEST(ImageDecodeTest, PlaceholderImagesAreTintedBoxesWithADarkerBorderAndASoftEdge) {
     struct Case {
         const char* name;
         int width, height;
+        int borderRow;  // a row of the opaque border, inside the soft edge
+        bool jpeg;
     };
-    for (const Case& c : {Case{"test_box.png", 100, 50}, Case{"test_red.png", 8, 8}, Case{"test_photo.jpg", 64, 32}}) {
+    for (const Case& c : {Case{"test_box.png", 100, 50, 3, false}, Case{"test_red.png", 8, 8, 1, false},
+                          Case{"test_photo.jpg", 64, 32, 1, true}}) {
         SCOPED_TRACE(c.name);
         std::string error;
         const auto image = decodeImage(placeholder(c.name), &error);
         ASSERT_TRUE(image.has_value()) << error;
         ASSERT_EQ(image->width, c.width);
         ASSERT_EQ(image->height, c.height);
-        for (std::uint32_t pixel : image->pixels) ASSERT_EQ(channel(pixel, 24), 255) << "a box is opaque";
-        const std::uint32_t corner = image->pixels.front();
-        const std::uint32_t centre = image->pixels[std::size_t(c.height / 2 * c.width + c.width / 2)];
-        for (int shift : {16, 8, 0}) EXPECT_LT(channel(corner, shift) + 20, channel(centre, shift));
+        auto at = [&](int x, int y) { return image->pixels[std::size_t(y * c.width + x)]; };
+        const std::uint32_t centre = at(c.width / 2, c.height / 2);
+        const std::uint32_t border = at(c.width / 2, c.borderRow);
+        EXPECT_EQ(channel(centre, 24), 255);
+        EXPECT_EQ(channel(border, 24), 255);
+        for (int shift : {16, 8, 0}) EXPECT_LT(channel(border, shift) + 20, channel(centre, shift));
+        if (c.jpeg) {
+            for (std::uint32_t pixel : image->pixels) ASSERT_EQ(channel(pixel, 24), 255) << "a JPEG is opaque";
+            continue;
+        }
+        for (const auto& [x, y] : {std::pair{0, 0}, {c.width - 1, 0}, {0, c.height - 1}, {c.width - 1, c.height - 1}})
+            EXPECT_EQ(at(x, y), 0u) << "corner " << x << "," << y << " is see-through";
+        const std::uint32_t rim = at(c.width / 2, 0);
+        EXPECT_GT(channel(rim, 24), 0) << "the rim is anti-aliased, not cut";
+        EXPECT_LT(channel(rim, 24), 255);
+        for (int shift : {16, 8, 0}) EXPECT_LE(channel(rim, shift), channel(rim, 24)) << "premultiplied";
     }
 }
 
@@ -356,10 +375,43 @@ TEST(ImageDecodeTest, PlaceholderOverlayIsClearInsideItsOutline) {
     ASSERT_EQ(image->width, 40);
     ASSERT_EQ(image->height, 40);
     EXPECT_EQ(image->pixels[20 * 40 + 20], 0u) << "the image under an overlay must show through";
-    const std::uint32_t outline = image->pixels.front();
+    EXPECT_EQ(image->pixels.front(), 0u) << "its corners are see-through";
+    const std::uint32_t outline = image->pixels[3 * 40 + 20];
     EXPECT_GT(channel(outline, 24), 0);
     EXPECT_LT(channel(outline, 24), 255);
     for (int shift : {16, 8, 0}) EXPECT_LE(channel(outline, shift), channel(outline, 24)) << "premultiplied";
+}
+
+// Shapes drawn over a picture are see-through inside as well: between the rays, in the ring's
+// middle, around a spot.
+TEST(ImageDecodeTest, PlaceholderShapesAreSeeThroughInsideToo) {
+    constexpr int kSide = 64;
+    constexpr double kPi = 3.14159265358979323846;
+    struct Case {
+        const char* name;
+        double radius;  // of the circle sampled around the centre
+        int lowest, highest;  // the alpha range on that circle, each within 30
+        int centre;  // the alpha at the centre, within 30
+    };
+    for (const Case& c : {Case{"test_rays.png", 20, 0, 159, 255}, Case{"test_ring.png", 26, 255, 255, 0},
+                          Case{"test_spot.png", 31.5, 0, 20, 255}}) {
+        SCOPED_TRACE(c.name);
+        const auto image = decodeImage(placeholder(c.name));
+        ASSERT_TRUE(image.has_value());
+        ASSERT_EQ(image->width, kSide);
+        ASSERT_EQ(image->height, kSide);
+        auto alphaAt = [&](int x, int y) { return channel(image->pixels[std::size_t(y * kSide + x)], 24); };
+        EXPECT_NEAR(alphaAt(kSide / 2, kSide / 2), c.centre, 30);
+        EXPECT_EQ(alphaAt(0, 0), 0) << "corners are see-through";
+        int low = 255, high = 0;
+        for (int step = 0; step < 360; ++step) {
+            const double angle = step * kPi / 180.0;
+            const int alpha = alphaAt(int(kSide / 2 + c.radius * std::cos(angle)), int(kSide / 2 + c.radius * std::sin(angle)));
+            low = std::min(low, alpha), high = std::max(high, alpha);
+        }
+        EXPECT_NEAR(low, c.lowest, 30);
+        EXPECT_NEAR(high, c.highest, 30);
+    }
 }
 
 TEST(ImageDecodeTest, NeighbouringPlaceholdersHaveDifferentTints) {
