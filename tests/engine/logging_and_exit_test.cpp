@@ -46,7 +46,12 @@ TEST_F(LoggingAndExitTest, ExitStopsTheSceneManagerAndIsInterceptedInTests) {
 }
 
 TEST_F(LoggingAndExitTest, WithoutAHookExitEndsTheProcessWithStatusZero) {
+#if !defined(TEST_PROGRAM_EMULATOR)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+#else
+    // The threadsafe style starts this program anew, which a program run by qemu-user cannot do.
+    GTEST_FLAG_SET(death_test_style, "fast");
+#endif
     EXPECT_EXIT(
         {
             engine::setExitHook({});

@@ -48,8 +48,19 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
     std::vector<char*> envp;
     for (std::string& entry : envText) envp.push_back(entry.data());
     envp.push_back(nullptr);
+    std::vector<std::string> command = argv;
+#if defined(TEST_PROGRAM_EMULATOR)
+    // A cross build's programs are of another processor: this machine starts them through the
+    // emulator that ctest runs the tests with (qemu-user), which cannot start them by itself.
+    if (command[0].rfind(std::string(BINARY_DIR) + "/", 0) == 0) {
+        std::vector<std::string> emulator;
+        std::istringstream words(TEST_PROGRAM_EMULATOR);
+        for (std::string word; words >> word;) emulator.push_back(word);
+        command.insert(command.begin(), emulator.begin(), emulator.end());
+    }
+#endif
     std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& arg : command) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     const std::string failed = "cannot start " + argv[0] + "\n";
 

@@ -474,6 +474,9 @@ TEST_F(ReplayTool, TheMonkeyStopsAtABrokenInvariantOfTheStoredProgress) {
 }
 
 TEST(Play, WithoutADisplayPlaysTheTourAndWritesItsScreenshots) {
+#if defined(TEST_PROGRAM_EMULATOR)
+    GTEST_SKIP() << "./play is the desktop's command: it starts the built programs itself, which a cross build's are not";
+#endif
     const TemporaryFolder out;
     const tools_test::Finished run =
         tools_test::run({std::string(SOURCE_DIR) + "/play", "--out", out.path()},
