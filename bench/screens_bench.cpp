@@ -109,6 +109,26 @@ struct JobCase {
 
 // Jobs' preparations, one function each, named after the job.
 
+// A player's tap at a point of the job layer's own space, a frame for the finger down and one
+// for the lift.
+void tapInJob(Process& process, JobScene* job, engine::Point at) {
+    const engine::Point view = process.rt().sceneManager().convertDesignToView(job->convertToWorldSpace(at));
+    process.rt().eventDispatcher().queueTouchBegan(0, view);
+    process.frames(1);
+    process.rt().eventDispatcher().queueTouchEnded(0, view);
+    process.frames(1);
+}
+
+// Level 5, input open; a food picked and the knife sawing in its cloud, which has filled up.
+// The cut lasts 4 s: measured for kSawingFrames frames, it is still sawing at the last one.
+constexpr int kSawingFrames = 150;
+void prepareFoodPreparationWorker(Process& process, JobScene* job) {
+    process.frames(2 * 60);
+    tapInJob(process, job, engine::Point(104, 640));
+    tapInJob(process, job, engine::Point(656, 424));
+    process.frames(60);
+}
+
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
 // in the state named (0: any number; the map's intro ends 5 s after the map opens).
 constexpr int kSettleFrames = 10;
@@ -217,6 +237,7 @@ constexpr ScreenCase kScreens[] = {
     {"DishWashing", Screen::Job, 0, {1, 1, nullptr}},
     {"Popup", Screen::Popup, 0},
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
+    {"FoodPreparationWorker", Screen::Job, kSawingFrames, {14, 5, &prepareFoodPreparationWorker}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and

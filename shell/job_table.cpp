@@ -8,6 +8,7 @@
 #include "jobs/JobScene.h"
 #include "jobs/beauty/hairSalon.h"
 #include "jobs/household/DishWasher.h"
+#include "jobs/household/FoodPreparationWorker.h"
 #include "shell/globals.h"
 
 namespace job_table {
@@ -35,7 +36,7 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &bareJob<11>,              // SpaView
     &bareJob<12>,              // HairDesign
     &bareJob<13>,              // MakeUpView
-    &bareJob<14>,              // FoodPreparationWorker
+    &FoodPreparationWorker::createScene,  // 14
     &bareJob<15>,              // FoodCooking
     &bareJob<16>,              // FoodGarnisherWorker
 };
