@@ -27,7 +27,9 @@
 #include "engine/renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
 #include "jobs/JobScene.h"
+#include "jobs/household/FoodGarnisherWorker.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
 #include "shell/GameApp.h"
@@ -127,6 +129,23 @@ void prepareFoodPreparationWorker(Process& process, JobScene* job) {
     tapInJob(process, job, engine::Point(104, 640));
     tapInJob(process, job, engine::Point(656, 424));
     process.frames(60);
+}
+
+// Level 5, input open; the first order's dish chosen and every usable garnish on it but the
+// last (so the order stays open), the strip scrolled to its far end.
+void prepareFoodGarnisherWorker(Process& process, JobScene* job) {
+    process.frames(2 * 60);
+    auto* garnishing = static_cast<FoodGarnisherWorker*>(job);
+    const int dish = garnishing->card()->getTag();
+    tapInJob(process, job, garnishing->dishPlate(dish - 1)->getPosition());
+    const std::vector<int> order = garnishing->order();
+    for (int garnish = 1; garnish <= garnishing->usableGarnishes(); ++garnish) {
+        if (garnish == order.back()) continue;
+        garnishing->strip().layer()->setPositionX(garnish <= 5 ? -130.0f : -897.0f);
+        const engine::Sprite* button = garnishing->strip().item(garnish - 1);
+        tapInJob(process, job, button->getPosition() + garnishing->strip().layer()->getPosition());
+    }
+    process.frames(30);
 }
 
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
@@ -238,6 +257,7 @@ constexpr ScreenCase kScreens[] = {
     {"Popup", Screen::Popup, 0},
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
     {"FoodPreparationWorker", Screen::Job, kSawingFrames, {14, 5, &prepareFoodPreparationWorker}},
+    {"FoodGarnisherWorker", Screen::Job, 0, {16, 5, &prepareFoodGarnisherWorker}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and

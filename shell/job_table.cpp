@@ -8,6 +8,7 @@
 #include "jobs/JobScene.h"
 #include "jobs/beauty/hairSalon.h"
 #include "jobs/household/DishWasher.h"
+#include "jobs/household/FoodGarnisherWorker.h"
 #include "jobs/household/FoodPreparationWorker.h"
 #include "shell/globals.h"
 
@@ -38,7 +39,7 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &bareJob<13>,              // MakeUpView
     &FoodPreparationWorker::createScene,  // 14
     &bareJob<15>,              // FoodCooking
-    &bareJob<16>,              // FoodGarnisherWorker
+    &FoodGarnisherWorker::createScene,    // 16
 };
 
 

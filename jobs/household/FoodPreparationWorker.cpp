@@ -20,11 +20,6 @@ namespace {
 
 constexpr Color4F kOpaqueWhite{1, 1, 1, 1};
 
-Point centreOf(const Sprite* sprite) {
-    const Size& size = sprite->getContentSize();
-    return Point(size.width / 2, size.height / 2);
-}
-
 }  // namespace
 
 Scene* FoodPreparationWorker::createScene() {
@@ -42,9 +37,9 @@ void FoodPreparationWorker::buildJob() {
     m_knife = createSprite(this, kKnifeImage, kKnifeHome, kKnifeZOrder, 1, 1);
     m_knife->setColor(item_strip::kUsedUp);
     m_plate = createSprite(this, "FP_Plate_0.png", kPlateHome, 0, 1, 1);
-    m_plateFood = createSprite(m_plate, numberedImage(kCutItemPrefix, 1), centreOf(m_plate), 0, 1, 1);
+    m_plateFood = createSprite(m_plate, numberedImage(kCutItemPrefix, 1), item_strip::contentCentre(m_plate), 0, 1, 1);
     m_plateFood->setOpacity(0);
-    createSprite(m_plate, "FP_Plate_1.png", centreOf(m_plate), 0, 1, 1);
+    createSprite(m_plate, "FP_Plate_1.png", item_strip::contentCentre(m_plate), 0, 1, 1);
     const int level = readLevel();
     m_strip.build(this, kItemPrefix, kItemCount, usableItems(level), kStripClampWidth, iphoneShift);
 }

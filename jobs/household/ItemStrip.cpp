@@ -16,6 +16,11 @@ std::string numberedImage(std::string_view prefix, int n) {
     return std::string(prefix) + std::to_string(n) + ".png";
 }
 
+Point contentCentre(const Sprite* sprite) {
+    const Size& size = sprite->getContentSize();
+    return Point(size.width / 2, size.height / 2);
+}
+
 void scaleToWidth(Sprite* sprite, float width) {
     const float contentWidth = sprite->getContentSize().width;
     sprite->setScale(contentWidth > 0.0f ? width / contentWidth : 1.0f);

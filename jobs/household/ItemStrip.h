@@ -46,6 +46,9 @@ inline constexpr engine::Color3B kUsedUp{100, 100, 100};
 // "<prefix><n>.png", the food jobs' numbered pictures (numbers from 1).
 std::string numberedImage(std::string_view prefix, int n);
 
+// The centre of the sprite's own content, where the food jobs put a picture's overlays.
+engine::Point contentCentre(const engine::Sprite* sprite);
+
 // Scales the sprite uniformly so that it shows `width` wide. A sprite whose picture failed to
 // load has no width; it keeps scale 1 (the missing picture has already been reported).
 void scaleToWidth(engine::Sprite* sprite, float width);

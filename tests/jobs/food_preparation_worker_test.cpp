@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/actions_interval.h"
@@ -258,6 +259,7 @@ struct LeaveCase {
     Stage stage;
     bool backKey;
 };
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 
 class FoodPreparationLeaveTest : public FoodPreparationTest, public ::testing::WithParamInterface<LeaveCase> {};
 
