@@ -8,10 +8,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
+#include <ostream>
 #include <random>
 #include <set>
-#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jobs/household/FoodGarnisherWorker.h"
@@ -115,6 +116,17 @@ TEST_P(FoodGarnishingLevelTest, ServesTwoLOrdersOfTwoToTwoLGarnishesAndEndsInThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FoodGarnishingLevelTest, ::testing::Range(1, 6));
+
+// A damaged store's level stays within 1..5, so orders never ask past the 10 garnishes.
+TEST_F(FoodGarnishingTest, AnyStoredLevelPlaysOneToFive) {
+    for (const auto& [stored, level] : {std::pair{99, 5}, std::pair{-7, 1}}) {
+        SCOPED_TRACE(stored);
+        FoodGarnisherWorker* job = openWithFirstOrder(stored + 1);
+        EXPECT_EQ(job->servingPlate()->getTag(), level);
+        EXPECT_EQ(job->usableGarnishes(), 2 * level);
+        EXPECT_LE(int(job->order().size()), 2 * level);
+    }
+}
 
 TEST_F(FoodGarnishingTest, TheKitchenAsItOpensAndTheFirstOrderArriving) {
     FoodGarnisherWorker* job = openJob<FoodGarnisherWorker>(kJob, 3);

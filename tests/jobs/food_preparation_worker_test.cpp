@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "engine/actions_interval.h"
 #include "engine/particle_system.h"
@@ -76,6 +77,17 @@ TEST_P(FoodPreparationLevelTest, OffersTheFirstThreeLPlusOneFoodsAndEndsAfterThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, FoodPreparationLevelTest, ::testing::Range(1, 6));
+
+// A damaged store's level stays within 1..5, so the strip offers at most its 16 foods.
+TEST_F(FoodPreparationTest, AnyStoredLevelOffersOneToFiveLevelsOfFoods) {
+    for (const auto& [stored, usable] : {std::pair{99, 16}, std::pair{-7, 4}}) {
+        SCOPED_TRACE(stored);
+        FoodPreparationWorker* job = openJob<FoodPreparationWorker>(kJob, stored + 1);
+        int white = 0;
+        for (int i = 0; i < job->strip().count(); ++i) white += tint(job, i) == item_strip::kUsable;
+        EXPECT_EQ(white, usable);
+    }
+}
 
 TEST_F(FoodPreparationTest, TheKitchenAsItOpens) {
     FoodPreparationWorker* job = openJob<FoodPreparationWorker>(kJob, 1);
