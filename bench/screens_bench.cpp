@@ -24,13 +24,17 @@
 #include "bench/floors.h"
 #include "bench/game_process.h"
 #include "engine/application.h"
+#include "engine/event_dispatcher.h"
 #include "engine/java_bridge.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "jobs/JobScene.h"
+#include "jobs/beauty/HairDesign.h"
 #include "jobs/household/FoodGarnisherWorker.h"
+#include "jobs/household/GiftDelivery.h"
+#include "jobs/household/GiftPakaging.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
 #include "shell/GameApp.h"
@@ -59,6 +63,73 @@ struct JobCase {
 };
 
 // Jobs' preparations, one function each, named after the job.
+
+// Hair design's busiest frame: a fast finger on the first guide of level 1, back and forth
+// between its first two checkpoints (16, 55) and (71, 55) in the guide's space, one move a
+// frame. Every frame stamps some fifty brush sprites into the trail and tests the checkpoints;
+// the stroke never catches a third one, so it is never judged.
+void prepareHairDesign(Process& process, JobScene* job) {
+    process.frames(120);  // the first guide is placed and input is on
+    engine::Sprite* guide = static_cast<HairDesign*>(job)->hintTool(0);
+    const engine::Point first = guide->convertToWorldSpace({16, 55});
+    const engine::Point second = guide->convertToWorldSpace({71, 55});
+    engine::Runtime& rt = process.rt();
+    rt.eventDispatcher().queueTouchBegan(0, rt.sceneManager().convertDesignToView(first));
+    process.frames(1);
+    auto moves = std::make_shared<int>(0);
+    job->schedule(
+        [&rt, first, second, moves](float) {
+            const engine::Point to = ++*moves % 2 ? second : first;
+            rt.eventDispatcher().queueTouchMoved(0, rt.sceneManager().convertDesignToView(to));
+        },
+        0, "benchFinger");
+    process.frames(2);
+}
+
+// Gift delivery at level 5: three boxes delivered, the fourth just dropped on its bubble, so the
+// star burst flies while the next bubble pops up and the panel slides open again.
+constexpr int kDeliveryFrames = 40;
+void prepareGiftDelivery(Process& process, JobScene* job) {
+    auto* delivery = static_cast<GiftDelivery*>(job);
+    auto touch = [&process](void (engine::EventDispatcher::*queue)(int, engine::Point), engine::Point world) {
+        (process.rt().eventDispatcher().*queue)(0, process.rt().sceneManager().convertDesignToView(world));
+        process.frames(1);
+    };
+    process.frames(120);  // input and the first bubble
+    for (int delivered = 0; delivered < 4; ++delivered) {
+        process.frames(30);  // the panel back open
+        const engine::Sprite* box = delivery->box(delivery->wish());
+        const engine::Rect rect = box->getBoundingBox();
+        touch(&engine::EventDispatcher::queueTouchBegan,
+              delivery->panel()->convertToWorldSpace(engine::Point(rect.midX(), rect.midY())));
+        const engine::Point bubble = delivery->convertToWorldSpace(delivery->bubble()->getPosition());
+        touch(&engine::EventDispatcher::queueTouchMoved, bubble);
+        touch(&engine::EventDispatcher::queueTouchEnded, bubble);
+    }
+}
+
+// Gift packaging at level 5: the fifth of its six boxes just finished, so its cloud puff and
+// star burst fly over the decorated box among the spent puffs and bursts of the boxes before.
+// Measured over the puff's life (1.2 s at most), not the idle wait for the sixth box's taps.
+constexpr int kPuffFrames = 70;
+void prepareGiftPakaging(Process& process, JobScene* job) {
+    auto* packaging = static_cast<GiftPakaging*>(job);
+    auto tap = [&process](const engine::Node* node) {
+        const engine::Rect box = node->getBoundingBox();
+        const engine::Point world = node->getParent()->convertToWorldSpace(engine::Point(box.midX(), box.midY()));
+        const engine::Point view = process.rt().sceneManager().convertDesignToView(world);
+        process.rt().eventDispatcher().queueTouchBegan(0, view);
+        process.frames(1);
+        process.rt().eventDispatcher().queueTouchEnded(0, view);
+        process.frames(1);
+    };
+    for (int box = 1; box < gift_pakaging::boxesAtLevel(5); ++box)
+        for (int k = 0; k < packaging->level(); ++k) {
+            engine::Sprite* tool = packaging->tool(k);
+            for (int wait = 0; wait < 600 && tool->getColor().r != 255; ++wait) process.frames(1);
+            tap(tool);
+        }
+}
 
 // A player's tap at a point of the job layer's own space, a frame for the finger down and one
 // for the lift.
@@ -205,6 +276,9 @@ constexpr ScreenCase kScreens[] = {
     {"DishWashing", Screen::Job, 0, {1, 1, nullptr}},
     {"Popup", Screen::Popup, 0},
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
+    {"HairDesign", Screen::Job, 0, {12, 1, &prepareHairDesign}},
+    {"GiftPakaging", Screen::Job, kPuffFrames, {6, 5, &prepareGiftPakaging}},
+    {"GiftDelivery", Screen::Job, kDeliveryFrames, {7, 5, &prepareGiftDelivery}},
     {"FoodPreparationWorker", Screen::Job, kSawingFrames, {14, 5, &prepareFoodPreparationWorker}},
     {"FoodGarnisherWorker", Screen::Job, 0, {16, 5, &prepareFoodGarnisherWorker}},
 };
