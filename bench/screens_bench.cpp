@@ -151,9 +151,10 @@ void prepareFoodPreparationWorker(Process& process, JobScene* job) {
     process.frames(60);
 }
 
-// Level 5, input open; the first order's dish chosen and every usable garnish on it but the
-// last (so the order stays open), the strip scrolled to its far end.
+// Level 5, input open; the first order asks for all ten garnishes (dish 1, five shuffle passes),
+// its dish is chosen and every garnish is on it but the order's last, so the order stays open.
 void prepareFoodGarnisherWorker(Process& process, JobScene* job) {
+    process.rt().random().script({0, 0, 0, 0, 0, 0, 0, 8});  // drawn by the order 1.0 s in
     process.frames(2 * 60);
     auto* garnishing = static_cast<FoodGarnisherWorker*>(job);
     const int dish = garnishing->card()->getTag();
