@@ -36,6 +36,7 @@
 #include "jobs/beauty/MakeUpView.h"
 #include "jobs/beauty/MakeUpViewData.h"
 #include "jobs/household/CafeteriaAttendant.h"
+#include "jobs/household/FoodGarnisherWorker.h"
 #include "jobs/household/GiftDelivery.h"
 #include "jobs/household/GiftPakaging.h"
 #include "jobs/household/TaxiDriverView.h"
@@ -83,6 +84,13 @@ void fingerOnJob(Process& process, JobScene* job, Finger phase, engine::Point la
         case Finger::Up: input.queueTouchEnded(0, view); break;
     }
     process.frames(1);
+}
+
+// A player's tap at a point of the job layer's own space, a frame for the finger down and one
+// for the lift.
+void tapInJob(Process& process, JobScene* job, engine::Point at) {
+    fingerOnJob(process, job, Finger::Down, at);
+    fingerOnJob(process, job, Finger::Up, at);
 }
 
 // Level 5 once the bin has slid in: every chore's targets on show, ten rings pulsing.
@@ -202,19 +210,6 @@ void prepareMakeUpView(Process& process, JobScene* job) {
     }
 }
 
-// One touch event at a point of the job layer, delivered in the frame it is queued for.
-enum class TouchPhase { Down, Move, Up };
-void touchJob(Process& process, JobScene* job, TouchPhase phase, engine::Point layerPoint) {
-    engine::EventDispatcher& input = process.rt().eventDispatcher();
-    const engine::Point view = process.rt().sceneManager().convertDesignToView(job->convertToWorldSpace(layerPoint));
-    switch (phase) {
-        case TouchPhase::Down: input.queueTouchBegan(0, view); break;
-        case TouchPhase::Move: input.queueTouchMoved(0, view); break;
-        case TouchPhase::Up: input.queueTouchEnded(0, view); break;
-    }
-    process.frames(1);
-}
-
 // Every customer of level 1 served; measured from the last delivery's end on: the two big
 // bursts at once, the boy walking out, the small burst still fading.
 void prepareCafeteriaAttendant(Process& process, JobScene* job) {
@@ -227,9 +222,9 @@ void prepareCafeteriaAttendant(Process& process, JobScene* job) {
             process.frames(1);
             continue;
         }
-        touchJob(process, job, TouchPhase::Down, cafeteria->item(cafeteria->order())->getPosition());
-        touchJob(process, job, TouchPhase::Move, engine::Point(494, 540));
-        touchJob(process, job, TouchPhase::Up, engine::Point(494, 540));
+        fingerOnJob(process, job, Finger::Down, cafeteria->item(cafeteria->order())->getPosition());
+        fingerOnJob(process, job, Finger::Move, engine::Point(494, 540));
+        fingerOnJob(process, job, Finger::Up, engine::Point(494, 540));
     }
 }
 
@@ -247,6 +242,34 @@ void prepareTaxiDriverView(Process& process, JobScene* job) {
     process.rt().random().script(std::vector<std::uint32_t>(2000, value));
     // The drive starts 4 s after the job opens; the job has run its 10 settling frames.
     process.frames(8 * 60 - 10);
+}
+
+// Level 5, input open; a food picked and the knife sawing in its cloud, which has filled up.
+// The cut lasts 4 s: measured for kSawingFrames frames, it is still sawing at the last one.
+constexpr int kSawingFrames = 150;
+void prepareFoodPreparationWorker(Process& process, JobScene* job) {
+    process.frames(2 * 60);
+    tapInJob(process, job, engine::Point(104, 640));
+    tapInJob(process, job, engine::Point(656, 424));
+    process.frames(60);
+}
+
+// Level 5, input open; the first order asks for all ten garnishes (dish 1, five shuffle passes),
+// its dish is chosen and every garnish is on it but the order's last, so the order stays open.
+void prepareFoodGarnisherWorker(Process& process, JobScene* job) {
+    process.rt().random().script({0, 0, 0, 0, 0, 0, 0, 8});  // drawn by the order 1.0 s in
+    process.frames(2 * 60);
+    auto* garnishing = static_cast<FoodGarnisherWorker*>(job);
+    const int dish = garnishing->card()->getTag();
+    tapInJob(process, job, garnishing->dishPlate(dish - 1)->getPosition());
+    const std::vector<int> order = garnishing->order();
+    for (int garnish = 1; garnish <= garnishing->usableGarnishes(); ++garnish) {
+        if (garnish == order.back()) continue;
+        garnishing->strip().layer()->setPositionX(garnish <= 5 ? -130.0f : -897.0f);
+        const engine::Sprite* button = garnishing->strip().item(garnish - 1);
+        tapInJob(process, job, button->getPosition() + garnishing->strip().layer()->getPosition());
+    }
+    process.frames(30);
 }
 
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
@@ -367,6 +390,8 @@ constexpr ScreenCase kScreens[] = {
     {"HairDesign", Screen::Job, 0, {12, 1, &prepareHairDesign}},
     // 100 frames: all of them within the 2.0 s of the win's big burst.
     {"MakeUpView", Screen::Job, 100, {13, 5, &prepareMakeUpView}},
+    {"FoodPreparationWorker", Screen::Job, kSawingFrames, {14, 5, &prepareFoodPreparationWorker}},
+    {"FoodGarnisherWorker", Screen::Job, 0, {16, 5, &prepareFoodGarnisherWorker}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and

@@ -11,6 +11,8 @@
 #include "jobs/beauty/hairSalon.h"
 #include "jobs/household/CafeteriaAttendant.h"
 #include "jobs/household/DishWasher.h"
+#include "jobs/household/FoodGarnisherWorker.h"
+#include "jobs/household/FoodPreparationWorker.h"
 #include "jobs/household/GiftDelivery.h"
 #include "jobs/household/GiftPakaging.h"
 #include "jobs/household/HouseCleaning.h"
@@ -43,9 +45,9 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &bareJob<11>,              // SpaView
     &HairDesign::createScene,  // 12
     &MakeUpView::createScene,  // 13
-    &bareJob<14>,              // FoodPreparationWorker
+    &FoodPreparationWorker::createScene,  // 14
     &bareJob<15>,              // FoodCooking
-    &bareJob<16>,              // FoodGarnisherWorker
+    &FoodGarnisherWorker::createScene,    // 16
 };
 
 
