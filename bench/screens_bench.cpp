@@ -23,11 +23,13 @@
 
 #include "bench/floors.h"
 #include "engine/application.h"
+#include "engine/event_dispatcher.h"
 #include "engine/java_bridge.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "jobs/JobScene.h"
+#include "jobs/household/BabyCareView.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
 #include "shell/GameApp.h"
@@ -108,6 +110,45 @@ struct JobCase {
 };
 
 // Jobs' preparations, one function each, named after the job.
+
+// One finger event at a point of the job layer, delivered in one frame as a host delivers it.
+enum class Finger { Down, Move, Up };
+void touchJobAt(Process& process, const JobScene* job, Finger finger, engine::Point layerPoint) {
+    engine::EventDispatcher& input = process.rt().eventDispatcher();
+    const engine::Point view = process.rt().sceneManager().convertDesignToView(job->convertToWorldSpace(layerPoint));
+    switch (finger) {
+        case Finger::Down: input.queueTouchBegan(0, view); break;
+        case Finger::Move: input.queueTouchMoved(0, view); break;
+        case Finger::Up: input.queueTouchEnded(0, view); break;
+    }
+    process.frames(1);
+}
+
+// Level 5 as the powder covers the last of the ten drops: ten cloud puffs of 50 large faint
+// particles each, for the half second they live (the row measures that many frames).
+constexpr int kBabyCareCloudFrames = 30;
+void prepareBabyCareView(Process& process, JobScene* job) {
+    auto* care = static_cast<BabyCareView*>(job);
+    process.frames(120);  // input starts and the tissue is in the slot
+    const auto carry = [&](std::initializer_list<engine::Point> places) {
+        touchJobAt(process, care, Finger::Down, baby_care::kSlot);
+        engine::Point finger = baby_care::kSlot;
+        for (const engine::Point& place : places) {
+            finger = engine::Point(place.x, place.y - baby_care::kHoldRaise);
+            touchJobAt(process, care, Finger::Move, finger);
+        }
+        touchJobAt(process, care, Finger::Up, finger);
+    };
+    const auto& d = baby_care::kDrops;
+    const std::initializer_list<engine::Point> everyDrop{d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9]};
+    carry({baby_care::kNoseDust});
+    process.frames(180);
+    carry({baby_care::kDiaper});
+    process.frames(90);
+    carry(everyDrop);  // the sponge
+    process.frames(90);
+    carry(everyDrop);  // the powder
+}
 
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
 // in the state named (0: any number; the map's intro ends 5 s after the map opens).
@@ -217,6 +258,7 @@ constexpr ScreenCase kScreens[] = {
     {"DishWashing", Screen::Job, 0, {1, 1, nullptr}},
     {"Popup", Screen::Popup, 0},
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
+    {"BabyCareView", Screen::Job, kBabyCareCloudFrames, {4, 5, &prepareBabyCareView}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and

@@ -7,6 +7,7 @@
 #include "engine/transition_fade.h"
 #include "jobs/JobScene.h"
 #include "jobs/beauty/hairSalon.h"
+#include "jobs/household/BabyCareView.h"
 #include "jobs/household/DishWasher.h"
 #include "shell/globals.h"
 
@@ -25,7 +26,7 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &DishWasher::createScene,  // 1
     &bareJob<2>,               // HouseCleaning
     &bareJob<3>,               // VehicleCleaning
-    &bareJob<4>,               // BabyCareView
+    &BabyCareView::createScene,  // 4
     &bareJob<5>,               // BabysittingView
     &bareJob<6>,               // GiftPakaging
     &bareJob<7>,               // GiftDelivery

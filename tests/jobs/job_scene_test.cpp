@@ -6,7 +6,6 @@
 #include "engine/event_dispatcher.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
-#include "engine/transition_fade.h"
 #include "jobs/JobScene.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/LevelMap.h"
@@ -61,13 +60,6 @@ protected:
         return job;
     }
     int played(const char* file) { return engine_test::effectsPlayed(audioLog(), file); }
-    bool fadingToMap() {
-        auto* fade = dynamic_cast<engine::TransitionFade*>(runningScene());
-        if (!fade) return false;
-        for (engine::Node* child : fade->getInScene()->getChildren())
-            if (dynamic_cast<LevelMap*>(child)) return true;
-        return false;
-    }
 };
 
 TEST_F(JobSceneTest, TheFrameIsSqueezedWithTheHomeButtonNearTheLeftEdge) {

@@ -4,8 +4,10 @@
 
 #include "engine/application.h"
 #include "engine/sprite.h"
+#include "engine/transition_fade.h"
 #include "jobs/household/DishWasher.h"
 #include "shell/GameApp.h"
+#include "shell/LevelMap.h"
 #include "shell/globals.h"
 
 namespace engine_test {
@@ -37,6 +39,14 @@ void ShellFixture::TearDown() {
 int ShellFixture::hostCallCount(const std::string& method) const {
     return int(std::count_if(hostCalls().begin(), hostCalls().end(),
                              [&](const engine::JavaMethod& call) { return call.name == method; }));
+}
+
+bool ShellFixture::fadingToMap() const {
+    auto* fade = dynamic_cast<engine::TransitionFade*>(runningScene());
+    if (!fade) return false;
+    for (engine::Node* child : fade->getInScene()->getChildren())
+        if (dynamic_cast<LevelMap*>(child)) return true;
+    return false;
 }
 
 void ShellFixture::washPiece(DishWasher* job, int k) {

@@ -35,6 +35,9 @@ protected:
     }
     // Host calls of the method so far.
     int hostCallCount(const std::string& method) const;
+    // Whether the running scene is a fade whose incoming scene holds the job map (a job left by
+    // home or the back key).
+    bool fadingToMap() const;
 
     // Dish washing as a player plays it: picks, scrubs and racks piece k, each tap once the
     // step before it has played out.
