@@ -30,6 +30,7 @@
 #include "engine/scene.h"
 #include "jobs/JobScene.h"
 #include "jobs/household/BabyCareView.h"
+#include "jobs/household/BabysittingView.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
 #include "shell/GameApp.h"
@@ -150,6 +151,24 @@ void prepareBabyCareView(Process& process, JobScene* job) {
     carry(everyDrop);  // the powder
 }
 
+// Level 5 as a right answer to 5 + 4 bursts over the board and both groups: three small bursts
+// of 50 stars, in the second before the next question (the row measures that second).
+constexpr int kBabysittingBurstFrames = 60;
+void prepareBabysittingView(Process& process, JobScene* job) {
+    auto* sitting = static_cast<BabysittingView*>(job);
+    process.frames(120);  // input starts
+    const auto tapAnswer = [&] {
+        const engine::Point at = sitting->number(sitting->board()->getTag())->getPosition();
+        touchJobAt(process, sitting, Finger::Down, at);
+        touchJobAt(process, sitting, Finger::Up, at);
+    };
+    // The bursts' three sparkle sounds, then an addition of 8 and 8, which becomes 5 + 4.
+    process.rt().random().script({0, 0, 0, 1, 7, 7});
+    tapAnswer();
+    process.frames(60);
+    tapAnswer();
+}
+
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
 // in the state named (0: any number; the map's intro ends 5 s after the map opens).
 constexpr int kSettleFrames = 10;
@@ -259,6 +278,7 @@ constexpr ScreenCase kScreens[] = {
     {"Popup", Screen::Popup, 0},
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
     {"BabyCareView", Screen::Job, kBabyCareCloudFrames, {4, 5, &prepareBabyCareView}},
+    {"BabysittingView", Screen::Job, kBabysittingBurstFrames, {5, 5, &prepareBabysittingView}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and

@@ -8,6 +8,7 @@
 #include "jobs/JobScene.h"
 #include "jobs/beauty/hairSalon.h"
 #include "jobs/household/BabyCareView.h"
+#include "jobs/household/BabysittingView.h"
 #include "jobs/household/DishWasher.h"
 #include "shell/globals.h"
 
@@ -27,7 +28,7 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &bareJob<2>,               // HouseCleaning
     &bareJob<3>,               // VehicleCleaning
     &BabyCareView::createScene,  // 4
-    &bareJob<5>,               // BabysittingView
+    &BabysittingView::createScene,  // 5
     &bareJob<6>,               // GiftPakaging
     &bareJob<7>,               // GiftDelivery
     &bareJob<8>,               // TaxiDriverView

@@ -15,7 +15,6 @@
 #include "shell/CongratulationPopup.h"
 #include "shell/LevelMap.h"
 #include "shell/globals.h"
-#include "shell/job_table.h"
 #include "shell/stored_keys.h"
 #include "tests/support/play_helpers.h"
 #include "tests/support/shell_fixture.h"
@@ -29,16 +28,7 @@ class BabyCareTest : public engine_test::ShellFixture {
 protected:
     // Job 4 at level L, opened through the job table; with input, the first tool is in the slot.
     BabyCareView* openJob(int level, std::vector<std::uint32_t> randoms = {}, bool waitForInput = true) {
-        whichLevel = 4;
-        rewardValue = 50;
-        settings().setInteger(keys::userLevelAt(4), level - 1);
-        if (!randoms.empty()) scriptRandom(std::move(randoms));
-        rt().sceneManager().replaceScene(job_table::createJobScene(4));
-        frames(1);
-        BabyCareView* job = runningLayer<BabyCareView>();
-        EXPECT_NE(job, nullptr);
-        if (job && waitForInput) advance(2.0);
-        return job;
+        return openJobAtLevel<BabyCareView>(4, level, std::move(randoms), waitForInput);
     }
     static Point world(const BabyCareView* job, Point layerPoint) { return job->convertToWorldSpace(layerPoint); }
     // The finger that holds a tool at this place of the job layer (tools ride 50 above it).
@@ -515,9 +505,6 @@ TEST_F(BabyCareTest, HomeAndTheBackKeyLeaveAtAnyPointOfPlay) {
             SCOPED_TRACE(std::string(m.name) + (byBack ? ", back key" : ", home"));
             BabyCareView* job = openJob(1);
             ASSERT_NE(job, nullptr);
-            const std::size_t writes = settingsLog().size();
-            const int stops = engine_test::audioCalls(audioLog(), "stopAllEffects");
-            const int taps = played("TapButton.mp3");
             const Point slot = world(job, bc::kSlot);
             const Point nose = fingerFor(job, bc::kNoseDust);
             if (m.playSeconds > 0) {
@@ -531,19 +518,9 @@ TEST_F(BabyCareTest, HomeAndTheBackKeyLeaveAtAnyPointOfPlay) {
                     advance(m.playSeconds - 0.5 - 4.0 / 60);
                 }
             }
-            if (byBack)
-                backKey();
-            else
-                tapNode(job->homeButton());
-            EXPECT_EQ(job->homeButton()->getOpacity(), 254);
-            EXPECT_EQ(engine_test::audioCalls(audioLog(), "stopAllEffects") - stops, byBack ? 1 : 0);
-            EXPECT_EQ(played("TapButton.mp3") - taps, byBack ? 0 : 1);
-            if (m.holding) up(nose.x, nose.y);
-            advance(byBack ? 0.1 : 0.45);
-            EXPECT_TRUE(fadingToMap());
-            advance(1.0);
-            EXPECT_NE(runningLayer<LevelMap>(), nullptr);
-            EXPECT_EQ(engine_test::writesSince(settingsLog(), writes).size(), 0u) << "nothing is stored";
+            leaveForTheMap(job, byBack, [&] {
+                if (m.holding) up(nose.x, nose.y);
+            });
         }
     }
 }
