@@ -22,13 +22,16 @@
 #include <vector>
 
 #include "bench/floors.h"
+#include "bench/game_process.h"
 #include "engine/application.h"
 #include "engine/event_dispatcher.h"
 #include "engine/java_bridge.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
 #include "jobs/JobScene.h"
+#include "jobs/beauty/HairDesign.h"
 #include "jobs/household/BabyCareView.h"
 #include "jobs/household/BabysittingView.h"
 #include "shell/CongratulationPopup.h"
@@ -45,60 +48,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const engine::Size kDesign(1024, 768);
-
-// The host activity's methods that the game calls, all answered (and recorded) in process.
-std::vector<engine::JavaMethod> hostMethods() {
-    std::vector<engine::JavaMethod> methods;
-    for (const char* name :
-         {"openURL", "RateUs", "requestNewInterstitial", "ShowFullScreenAd", "ShowRewardedVideo", "openShare"})
-        methods.push_back({hostActivityClassPath, name, "()V"});
-    return methods;
-}
-
-// A runtime on the placeholder pack with a fresh writable folder and a recording host; the
-// game not yet loaded. Removes the folder and the application when it goes.
-class Process {
-public:
-    // The writable folder is made under base (a folder on disk, or in memory to leave the
-    // flushes' waits for the disk out).
-    explicit Process(const char* base = "/tmp") : m_runtime(std::make_unique<engine::Runtime>(kDesign)) {
-        engine::Runtime::setCurrent(m_runtime.get());
-        m_runtime->fileSystem().setSearchPaths({PLACEHOLDER_DIR});
-        std::string folder = std::string(base) + "/screens_bench_XXXXXX";
-        if (!mkdtemp(folder.data())) std::abort();
-        m_writable = folder + "/";
-        m_runtime->fileSystem().setWritablePath(m_writable);
-        m_runtime->javaBridge().installHost(std::make_unique<engine::RecordingJavaHost>(hostMethods()));
-        resetGlobals();
-    }
-    ~Process() {
-        GameApp::owner().reset();
-        resetGlobals();
-        m_runtime.reset();
-        engine::Runtime::setCurrent(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_writable, ignored);
-    }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    // The host's library load and window creation.
-    void boot() {
-        engine::glue::setEntryPoint(&gameEntryPoint);
-        engine::glue::libraryLoaded(nullptr, nullptr);
-        engine::glue::windowCreated(kDesign);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) m_runtime->step(engine::Runtime::kFrameInterval);
-    }
-    engine::Runtime& rt() { return *m_runtime; }
-    engine::Scene* running() { return m_runtime->sceneManager().getRunningScene(); }
-
-private:
-    std::unique_ptr<engine::Runtime> m_runtime;
-    std::string m_writable;
-};
+using bench_game::kDesign;
+using bench_game::Process;
 
 enum class Screen { Title, Hub, MapIntro, MapAfterIntro, Job, Popup };
 
@@ -167,6 +118,28 @@ void prepareBabysittingView(Process& process, JobScene* job) {
     tapAnswer();
     process.frames(60);
     tapAnswer();
+}
+
+// Hair design's busiest frame: a fast finger on the first guide of level 1, back and forth
+// between its first two checkpoints (16, 55) and (71, 55) in the guide's space, one move a
+// frame. Every frame stamps some fifty brush sprites into the trail and tests the checkpoints;
+// the stroke never catches a third one, so it is never judged.
+void prepareHairDesign(Process& process, JobScene* job) {
+    process.frames(120);  // the first guide is placed and input is on
+    engine::Sprite* guide = static_cast<HairDesign*>(job)->hintTool(0);
+    const engine::Point first = guide->convertToWorldSpace({16, 55});
+    const engine::Point second = guide->convertToWorldSpace({71, 55});
+    engine::Runtime& rt = process.rt();
+    rt.eventDispatcher().queueTouchBegan(0, rt.sceneManager().convertDesignToView(first));
+    process.frames(1);
+    auto moves = std::make_shared<int>(0);
+    job->schedule(
+        [&rt, first, second, moves](float) {
+            const engine::Point to = ++*moves % 2 ? second : first;
+            rt.eventDispatcher().queueTouchMoved(0, rt.sceneManager().convertDesignToView(to));
+        },
+        0, "benchFinger");
+    process.frames(2);
 }
 
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
@@ -279,6 +252,7 @@ constexpr ScreenCase kScreens[] = {
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
     {"BabyCareView", Screen::Job, kBabyCareCloudFrames, {4, 5, &prepareBabyCareView}},
     {"BabysittingView", Screen::Job, kBabysittingBurstFrames, {5, 5, &prepareBabysittingView}},
+    {"HairDesign", Screen::Job, 0, {12, 1, &prepareHairDesign}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and

@@ -6,6 +6,7 @@
 #include "engine/runtime.h"
 #include "engine/transition_fade.h"
 #include "jobs/JobScene.h"
+#include "jobs/beauty/HairDesign.h"
 #include "jobs/beauty/hairSalon.h"
 #include "jobs/household/BabyCareView.h"
 #include "jobs/household/BabysittingView.h"
@@ -35,7 +36,7 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &bareJob<9>,               // CafeteriaAttendant
     &hairSalon::createScene,   // 10
     &bareJob<11>,              // SpaView
-    &bareJob<12>,              // HairDesign
+    &HairDesign::createScene,  // 12
     &bareJob<13>,              // MakeUpView
     &bareJob<14>,              // FoodPreparationWorker
     &bareJob<15>,              // FoodCooking
