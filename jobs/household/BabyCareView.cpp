@@ -44,10 +44,6 @@ const BabyCareView::DropTreatment BabyCareView::kPowdering{
     },
     [](const Sprite* drop) { return !drop->isVisible(); }};
 
-namespace {
-
-}  // namespace
-
 Scene* BabyCareView::createScene() { return createSceneWith<BabyCareView>(); }
 
 void BabyCareView::buildJob() {
@@ -234,7 +230,7 @@ void BabyCareView::cloudPuff(const Point& at) {
     cloud->setStartColorVar(faintWhite);
     cloud->setEndColor(faintWhite);
     cloud->setEndColorVar(faintWhite);
-    // Spent clouds stay, as the powder leaves them.
+    // Not removed when it stops: spent clouds stay until the job goes.
 }
 
 void BabyCareView::sendToolHome(Sprite* tool, std::uint8_t usedOpacity, const Point& burstAt) {

@@ -176,6 +176,17 @@ INSTANTIATE_TEST_SUITE_P(
                                  "BC_KidsNipple.png"}}),
     [](const ::testing::TestParamInfo<LevelCase>& param) { return "Level" + std::to_string(param.param.level); });
 
+// A damaged store's completion count still plays a level of the table: 99 plays level 5, a
+// negative count level 1.
+TEST_F(BabyCareTest, ADamagedStoredLevelPlaysALevelOfTheTable) {
+    for (const auto& [stored, tools] : {std::pair{99, 6}, {-7, 2}}) {
+        SCOPED_TRACE(stored);
+        BabyCareView* job = openJob(stored + 1, {}, false);
+        ASSERT_NE(job, nullptr);
+        EXPECT_EQ(job->toolCount(), tools);
+    }
+}
+
 TEST_F(BabyCareTest, TheBabyLiesReadyWithTheToolsOffScreen) {
     // The first smell puff: point 5, image 2, 2.5 s.
     BabyCareView* job = openJob(5, {5, 1, 0x80000000u}, false);

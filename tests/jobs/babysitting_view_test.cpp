@@ -176,6 +176,18 @@ TEST_F(BabysittingTest, LevelsTwoToFiveShowAStripOfNumbersUnderAFlippedBoard) {
     EXPECT_EQ(job->number(0)->getColor(), bs::kWhite);
 }
 
+// A damaged store's completion count still plays a level of the table: 99 plays level 5, a
+// negative count level 1.
+TEST_F(BabysittingTest, ADamagedStoredLevelPlaysALevelOfTheTable) {
+    for (const auto& [stored, level] : {std::pair{99, 5}, {-7, 1}}) {
+        SCOPED_TRACE(stored);
+        BabysittingView* job = openJob(stored + 1, {}, false);
+        ASSERT_NE(job, nullptr);
+        EXPECT_EQ(job->level(), level);
+        EXPECT_EQ(job->gameKind() >= bs::kSubtraction ? 5 : job->gameKind(), level);
+    }
+}
+
 TEST_F(BabysittingTest, NoTouchReachesTheJobBeforeTwoSeconds) {
     BabysittingView* job = openJob(1, {}, false);
     ASSERT_NE(job, nullptr);
