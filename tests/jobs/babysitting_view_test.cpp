@@ -34,6 +34,7 @@ struct Board {
 
 class BabysittingTest : public engine_test::ShellFixture {
 protected:
+    explicit BabysittingTest(engine::Size window = engine::Size(1024, 768)) : ShellFixture(window) {}
     // Job 5 at level L, opened through the job table; `randoms` draw the first question.
     BabysittingView* openJob(int level, std::vector<std::uint32_t> randoms = {}, bool waitForInput = true) {
         return openJobAtLevel<BabysittingView>(5, level, std::move(randoms), waitForInput);
@@ -519,6 +520,26 @@ TEST_F(BabysittingTest, HomeAndTheBackKeyLeaveAtAnyPointOfPlay) {
             leaveForTheMap(job, byBack, [&] { tapNode(job->doneButton()); });
         }
     }
+}
+
+class PortraitBabysittingTest : public BabysittingTest {
+protected:
+    PortraitBabysittingTest() : BabysittingTest(engine::Size(768, 1024)) {}
+};
+
+// The portrait places as the game gives them; its Done button, like every job's home button,
+// stands off the portrait screen.
+TEST_F(PortraitBabysittingTest, APortraitWindowTakesThePortraitPlaces) {
+    BabysittingView* job = openJob(4, {2, 3});
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->background()->getPosition(), Point(384, 512));
+    EXPECT_EQ(job->board()->getPosition(), Point(384, 512));
+    EXPECT_EQ(job->doneButton()->getPosition(), Point(130 + 713, 969));
+    EXPECT_EQ(job->getScaleY(), 0.8f);
+    tapNode(job->number(7));
+    std::vector<Point> bursts;
+    for (const engine::ParticleSystem* burst : nodesOfClass<engine::ParticleSystem>(job)) bursts.push_back(burst->getPosition());
+    EXPECT_EQ(bursts, (std::vector<Point>{bs::kMiddleBurstPortrait, bs::kGroupBurstsPortrait[0], bs::kGroupBurstsPortrait[1]}));
 }
 
 TEST_F(BabysittingTest, BallsOfAGroupStandAtTheTablesPlaces) {
