@@ -34,6 +34,8 @@
 #include "jobs/beauty/HairDesign.h"
 #include "jobs/household/BabyCareView.h"
 #include "jobs/household/BabysittingView.h"
+#include "jobs/household/GiftDelivery.h"
+#include "jobs/household/GiftPakaging.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
 #include "shell/GameApp.h"
@@ -140,6 +142,51 @@ void prepareHairDesign(Process& process, JobScene* job) {
         },
         0, "benchFinger");
     process.frames(2);
+}
+
+// Gift delivery at level 5: three boxes delivered, the fourth just dropped on its bubble, so the
+// star burst flies while the next bubble pops up and the panel slides open again.
+constexpr int kDeliveryFrames = 40;
+void prepareGiftDelivery(Process& process, JobScene* job) {
+    auto* delivery = static_cast<GiftDelivery*>(job);
+    auto touch = [&process](void (engine::EventDispatcher::*queue)(int, engine::Point), engine::Point world) {
+        (process.rt().eventDispatcher().*queue)(0, process.rt().sceneManager().convertDesignToView(world));
+        process.frames(1);
+    };
+    process.frames(120);  // input and the first bubble
+    for (int delivered = 0; delivered < 4; ++delivered) {
+        process.frames(30);  // the panel back open
+        const engine::Sprite* box = delivery->box(delivery->wish());
+        const engine::Rect rect = box->getBoundingBox();
+        touch(&engine::EventDispatcher::queueTouchBegan,
+              delivery->panel()->convertToWorldSpace(engine::Point(rect.midX(), rect.midY())));
+        const engine::Point bubble = delivery->convertToWorldSpace(delivery->bubble()->getPosition());
+        touch(&engine::EventDispatcher::queueTouchMoved, bubble);
+        touch(&engine::EventDispatcher::queueTouchEnded, bubble);
+    }
+}
+
+// Gift packaging at level 5: the fifth of its six boxes just finished, so its cloud puff and
+// star burst fly over the decorated box among the spent puffs and bursts of the boxes before.
+// Measured over the puff's life (1.2 s at most), not the idle wait for the sixth box's taps.
+constexpr int kPuffFrames = 70;
+void prepareGiftPakaging(Process& process, JobScene* job) {
+    auto* packaging = static_cast<GiftPakaging*>(job);
+    auto tap = [&process](const engine::Node* node) {
+        const engine::Rect box = node->getBoundingBox();
+        const engine::Point world = node->getParent()->convertToWorldSpace(engine::Point(box.midX(), box.midY()));
+        const engine::Point view = process.rt().sceneManager().convertDesignToView(world);
+        process.rt().eventDispatcher().queueTouchBegan(0, view);
+        process.frames(1);
+        process.rt().eventDispatcher().queueTouchEnded(0, view);
+        process.frames(1);
+    };
+    for (int box = 1; box < gift_pakaging::boxesAtLevel(5); ++box)
+        for (int k = 0; k < packaging->level(); ++k) {
+            engine::Sprite* tool = packaging->tool(k);
+            for (int wait = 0; wait < 600 && tool->getColor().r != 255; ++wait) process.frames(1);
+            tap(tool);
+        }
 }
 
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
@@ -253,6 +300,8 @@ constexpr ScreenCase kScreens[] = {
     {"BabyCareView", Screen::Job, kBabyCareCloudFrames, {4, 5, &prepareBabyCareView}},
     {"BabysittingView", Screen::Job, kBabysittingBurstFrames, {5, 5, &prepareBabysittingView}},
     {"HairDesign", Screen::Job, 0, {12, 1, &prepareHairDesign}},
+    {"GiftPakaging", Screen::Job, kPuffFrames, {6, 5, &prepareGiftPakaging}},
+    {"GiftDelivery", Screen::Job, kDeliveryFrames, {7, 5, &prepareGiftDelivery}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and

@@ -11,6 +11,8 @@
 #include "jobs/household/BabyCareView.h"
 #include "jobs/household/BabysittingView.h"
 #include "jobs/household/DishWasher.h"
+#include "jobs/household/GiftDelivery.h"
+#include "jobs/household/GiftPakaging.h"
 #include "shell/globals.h"
 
 namespace job_table {
@@ -30,8 +32,8 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &bareJob<3>,               // VehicleCleaning
     &BabyCareView::createScene,  // 4
     &BabysittingView::createScene,  // 5
-    &bareJob<6>,               // GiftPakaging
-    &bareJob<7>,               // GiftDelivery
+    &GiftPakaging::createScene,  // 6
+    &GiftDelivery::createScene,  // 7
     &bareJob<8>,               // TaxiDriverView
     &bareJob<9>,               // CafeteriaAttendant
     &hairSalon::createScene,   // 10
