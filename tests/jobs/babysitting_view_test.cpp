@@ -478,7 +478,7 @@ TEST_F(BabysittingTest, DoneAndHomeReactDuringTheLockAfterARightAnswer) {
         EXPECT_EQ(job->homeButton()->getOpacity(), 254);
         advance(0.45);
         if (home) {
-            EXPECT_TRUE(fadingToMap());
+            EXPECT_TRUE(fadingTo<LevelMap>());
         } else {
             EXPECT_EQ(nodesOfClass<CongratulationPopup>().size(), 1u);
             backKey();  // the job is latched: the popup's own back key answers instead

@@ -4,7 +4,6 @@
 
 #include "engine/application.h"
 #include "engine/sprite.h"
-#include "engine/transition_fade.h"
 #include "jobs/JobScene.h"
 #include "jobs/household/DishWasher.h"
 #include "shell/GameApp.h"
@@ -68,18 +67,10 @@ void ShellFixture::leaveForTheMap(JobScene* job, bool byBack, const std::functio
     if (meanwhile) meanwhile();
     EXPECT_EQ(effectsPlayed(audioLog(), "TapButton.mp3") - taps, byBack ? 0 : 1) << "the job is closed";
     advance(byBack ? 0.1 : 0.45);
-    EXPECT_TRUE(fadingToMap());
+    EXPECT_TRUE(fadingTo<LevelMap>());
     advance(1.0);
     EXPECT_NE(runningLayer<LevelMap>(), nullptr);
     EXPECT_EQ(writesSince(settingsLog(), writes).size(), 0u) << "a job that is left stores nothing";
-}
-
-bool ShellFixture::fadingToMap() const {
-    auto* fade = dynamic_cast<engine::TransitionFade*>(runningScene());
-    if (!fade) return false;
-    for (engine::Node* child : fade->getInScene()->getChildren())
-        if (dynamic_cast<LevelMap*>(child)) return true;
-    return false;
 }
 
 void ShellFixture::washPiece(DishWasher* job, int k) {

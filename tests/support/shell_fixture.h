@@ -67,9 +67,6 @@ protected:
     // key plays nothing and stops every effect; the job map fades in (after home's bounce) and
     // nothing is stored. `meanwhile` runs right after the press (a test's checks, a lift).
     void leaveForTheMap(JobScene* job, bool byBack, const std::function<void()>& meanwhile = {});
-    // Whether the running scene is a fade whose incoming scene holds the job map (a job left by
-    // home or the back key).
-    bool fadingToMap() const;
 
     // Dish washing as a player plays it: picks, scrubs and racks piece k, each tap once the
     // step before it has played out.
