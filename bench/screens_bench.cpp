@@ -35,6 +35,8 @@
 #include "jobs/beauty/HairDesign.h"
 #include "jobs/beauty/MakeUpView.h"
 #include "jobs/beauty/MakeUpViewData.h"
+#include "jobs/household/BabyCareView.h"
+#include "jobs/household/BabysittingView.h"
 #include "jobs/household/CafeteriaAttendant.h"
 #include "jobs/household/FoodGarnisherWorker.h"
 #include "jobs/household/GiftDelivery.h"
@@ -107,6 +109,50 @@ void prepareVehicleCleaning(Process& process, JobScene* job) {
     process.frames(60);  // past the release hold and the rub sound's busy lock
     fingerOnJob(process, job, Finger::Down, engine::Point(512, 150));
     process.frames(60);
+}
+
+// Level 5 as the powder covers the last of the ten drops: ten cloud puffs of 50 large faint
+// particles each, for the half second they live (the row measures that many frames).
+constexpr int kBabyCareCloudFrames = 30;
+void prepareBabyCareView(Process& process, JobScene* job) {
+    auto* care = static_cast<BabyCareView*>(job);
+    process.frames(120);  // input starts and the tissue is in the slot
+    const auto carry = [&](std::initializer_list<engine::Point> places) {
+        fingerOnJob(process, care, Finger::Down, baby_care::kSlot);
+        engine::Point finger = baby_care::kSlot;
+        for (const engine::Point& place : places) {
+            finger = engine::Point(place.x, place.y - baby_care::kHoldRaise);
+            fingerOnJob(process, care, Finger::Move, finger);
+        }
+        fingerOnJob(process, care, Finger::Up, finger);
+    };
+    const auto& d = baby_care::kDrops;
+    const std::initializer_list<engine::Point> everyDrop{d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9]};
+    carry({baby_care::kNoseDust});
+    process.frames(180);
+    carry({baby_care::kDiaper});
+    process.frames(90);
+    carry(everyDrop);  // the sponge
+    process.frames(90);
+    carry(everyDrop);  // the powder
+}
+
+// Level 5 as a right answer to 5 + 4 bursts over the board and both groups: three small bursts
+// of 50 stars, in the second before the next question (the row measures that second).
+constexpr int kBabysittingBurstFrames = 60;
+void prepareBabysittingView(Process& process, JobScene* job) {
+    auto* sitting = static_cast<BabysittingView*>(job);
+    process.frames(120);  // input starts
+    const auto tapAnswer = [&] {
+        const engine::Point at = sitting->number(sitting->board()->getTag())->getPosition();
+        fingerOnJob(process, sitting, Finger::Down, at);
+        fingerOnJob(process, sitting, Finger::Up, at);
+    };
+    // The bursts' three sparkle sounds, then an addition of 8 and 8, which becomes 5 + 4.
+    process.rt().random().script({0, 0, 0, 1, 7, 7});
+    tapAnswer();
+    process.frames(60);
+    tapAnswer();
 }
 
 // Hair design's busiest frame: a fast finger on the first guide of level 1, back and forth
@@ -382,6 +428,8 @@ constexpr ScreenCase kScreens[] = {
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
     {"HouseCleaning", Screen::Job, 0, {2, 5, &prepareHouseCleaning}},
     {"VehicleCleaning", Screen::Job, 0, {3, 4, &prepareVehicleCleaning}},
+    {"BabyCareView", Screen::Job, kBabyCareCloudFrames, {4, 5, &prepareBabyCareView}},
+    {"BabysittingView", Screen::Job, kBabysittingBurstFrames, {5, 5, &prepareBabysittingView}},
     {"GiftPakaging", Screen::Job, kPuffFrames, {6, 5, &prepareGiftPakaging}},
     {"GiftDelivery", Screen::Job, kDeliveryFrames, {7, 5, &prepareGiftDelivery}},
     {"TaxiDriverView", Screen::Job, kTaxiDriveFrames, {8, 5, &prepareTaxiDriverView}},

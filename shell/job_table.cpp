@@ -9,6 +9,8 @@
 #include "jobs/beauty/HairDesign.h"
 #include "jobs/beauty/MakeUpView.h"
 #include "jobs/beauty/hairSalon.h"
+#include "jobs/household/BabyCareView.h"
+#include "jobs/household/BabysittingView.h"
 #include "jobs/household/CafeteriaAttendant.h"
 #include "jobs/household/DishWasher.h"
 #include "jobs/household/FoodGarnisherWorker.h"
@@ -35,8 +37,8 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &DishWasher::createScene,  // 1
     &HouseCleaning::createScene,  // 2
     &VehicleCleaning::createScene,  // 3
-    &bareJob<4>,               // BabyCareView
-    &bareJob<5>,               // BabysittingView
+    &BabyCareView::createScene,  // 4
+    &BabysittingView::createScene,  // 5
     &GiftPakaging::createScene,  // 6
     &GiftDelivery::createScene,  // 7
     &TaxiDriverView::createScene,  // 8
