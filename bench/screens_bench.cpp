@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -23,11 +24,15 @@
 
 #include "bench/floors.h"
 #include "engine/application.h"
+#include "engine/event_dispatcher.h"
 #include "engine/java_bridge.h"
+#include "engine/random.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
 #include "jobs/JobScene.h"
+#include "jobs/household/FoodCooking.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
 #include "shell/GameApp.h"
@@ -108,6 +113,32 @@ struct JobCase {
 };
 
 // Jobs' preparations, one function each, named after the job.
+
+// Food cooking at its busiest: three customers with their bubbles, a dish nobody wishes on the
+// plate with its rocking bin, pot B ready, pot A's lid shaking, every ring pulsing.
+void prepareFoodCooking(Process& process, JobScene* job) {
+    auto* kitchen = static_cast<FoodCooking*>(job);
+    const auto tapAt = [&](const engine::Node* node) {
+        const engine::Rect box = node->getBoundingBox();
+        const engine::Point world = node->getParent()->convertToWorldSpace(engine::Point(box.midX(), box.midY()));
+        const engine::Point view = process.rt().sceneManager().convertDesignToView(world);
+        process.rt().eventDispatcher().queueTouchBegan(0, view);
+        process.frames(1);
+        process.rt().eventDispatcher().queueTouchEnded(0, view);
+        process.frames(1);
+    };
+    // Everybody wishes dish 5, so dish 1 gets the bin.
+    process.rt().random().script(std::vector<std::uint32_t>(64, 4));
+    process.frames(11 * 60);
+    tapAt(kitchen->ingredient(0));
+    tapAt(kitchen->ingredient(1));
+    process.frames(140);
+    tapAt(kitchen->commonIngredient());
+    tapAt(kitchen->commonIngredient());
+    process.frames(140);
+    tapAt(kitchen->pot(0));
+    tapAt(kitchen->ingredient(2));
+}
 
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
 // in the state named (0: any number; the map's intro ends 5 s after the map opens).
@@ -217,6 +248,7 @@ constexpr ScreenCase kScreens[] = {
     {"DishWashing", Screen::Job, 0, {1, 1, nullptr}},
     {"Popup", Screen::Popup, 0},
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
+    {"FoodCooking", Screen::Job, 0, {15, 5, &prepareFoodCooking}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and

@@ -8,6 +8,7 @@
 #include "jobs/JobScene.h"
 #include "jobs/beauty/hairSalon.h"
 #include "jobs/household/DishWasher.h"
+#include "jobs/household/FoodCooking.h"
 #include "shell/globals.h"
 
 namespace job_table {
@@ -36,7 +37,7 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &bareJob<12>,              // HairDesign
     &bareJob<13>,              // MakeUpView
     &bareJob<14>,              // FoodPreparationWorker
-    &bareJob<15>,              // FoodCooking
+    &FoodCooking::createScene, // 15
     &bareJob<16>,              // FoodGarnisherWorker
 };
 
