@@ -56,8 +56,10 @@ inline double plainLoopMicroseconds() {
 
 // One frame copied whole.
 struct FrameCopy {
-    std::vector<std::uint32_t> from = std::vector<std::uint32_t>(std::size_t(kFrameWidth) * kFrameHeight, 0xFF336699u);
-    std::vector<std::uint32_t> to = std::vector<std::uint32_t>(from.size());
+    explicit FrameCopy(int width = kFrameWidth, int height = kFrameHeight)
+        : from(std::size_t(width) * std::size_t(height), 0xFF336699u), to(from.size()) {}
+    std::vector<std::uint32_t> from;
+    std::vector<std::uint32_t> to;
 
     void operator()() {
         std::memcpy(to.data(), from.data(), from.size() * sizeof(std::uint32_t));
@@ -66,9 +68,9 @@ struct FrameCopy {
     }
 };
 
-// Seconds per memcpy of a frame.
-inline double memcpyFloorSeconds() {
-    FrameCopy copy;
+// Seconds per memcpy of a frame (1024 × 768 unless another size is given).
+inline double memcpyFloorSeconds(int width = kFrameWidth, int height = kFrameHeight) {
+    FrameCopy copy(width, height);
     return secondsPerCall(copy);
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/floors.h"
+#include "bench/game_process.h"
 #include "engine/application.h"
 #include "engine/event_dispatcher.h"
 #include "engine/java_bridge.h"
@@ -32,7 +33,10 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "jobs/JobScene.h"
+#include "jobs/beauty/HairDesign.h"
 #include "jobs/household/FoodCooking.h"
+#include "jobs/household/GiftDelivery.h"
+#include "jobs/household/GiftPakaging.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
 #include "shell/GameApp.h"
@@ -47,60 +51,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const engine::Size kDesign(1024, 768);
-
-// The host activity's methods that the game calls, all answered (and recorded) in process.
-std::vector<engine::JavaMethod> hostMethods() {
-    std::vector<engine::JavaMethod> methods;
-    for (const char* name :
-         {"openURL", "RateUs", "requestNewInterstitial", "ShowFullScreenAd", "ShowRewardedVideo", "openShare"})
-        methods.push_back({hostActivityClassPath, name, "()V"});
-    return methods;
-}
-
-// A runtime on the placeholder pack with a fresh writable folder and a recording host; the
-// game not yet loaded. Removes the folder and the application when it goes.
-class Process {
-public:
-    // The writable folder is made under base (a folder on disk, or in memory to leave the
-    // flushes' waits for the disk out).
-    explicit Process(const char* base = "/tmp") : m_runtime(std::make_unique<engine::Runtime>(kDesign)) {
-        engine::Runtime::setCurrent(m_runtime.get());
-        m_runtime->fileSystem().setSearchPaths({PLACEHOLDER_DIR});
-        std::string folder = std::string(base) + "/screens_bench_XXXXXX";
-        if (!mkdtemp(folder.data())) std::abort();
-        m_writable = folder + "/";
-        m_runtime->fileSystem().setWritablePath(m_writable);
-        m_runtime->javaBridge().installHost(std::make_unique<engine::RecordingJavaHost>(hostMethods()));
-        resetGlobals();
-    }
-    ~Process() {
-        GameApp::owner().reset();
-        resetGlobals();
-        m_runtime.reset();
-        engine::Runtime::setCurrent(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_writable, ignored);
-    }
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    // The host's library load and window creation.
-    void boot() {
-        engine::glue::setEntryPoint(&gameEntryPoint);
-        engine::glue::libraryLoaded(nullptr, nullptr);
-        engine::glue::windowCreated(kDesign);
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) m_runtime->step(engine::Runtime::kFrameInterval);
-    }
-    engine::Runtime& rt() { return *m_runtime; }
-    engine::Scene* running() { return m_runtime->sceneManager().getRunningScene(); }
-
-private:
-    std::unique_ptr<engine::Runtime> m_runtime;
-    std::string m_writable;
-};
+using bench_game::kDesign;
+using bench_game::Process;
 
 enum class Screen { Title, Hub, MapIntro, MapAfterIntro, Job, Popup };
 
@@ -114,30 +66,91 @@ struct JobCase {
 
 // Jobs' preparations, one function each, named after the job.
 
+// A tap at the centre of the node's bounding box, as the host delivers it, a frame each for
+// the finger's down and up.
+void tapNode(Process& process, const engine::Node* node) {
+    const engine::Rect box = node->getBoundingBox();
+    const engine::Point world = node->getParent()->convertToWorldSpace(engine::Point(box.midX(), box.midY()));
+    const engine::Point view = process.rt().sceneManager().convertDesignToView(world);
+    process.rt().eventDispatcher().queueTouchBegan(0, view);
+    process.frames(1);
+    process.rt().eventDispatcher().queueTouchEnded(0, view);
+    process.frames(1);
+}
+
+// Hair design's busiest frame: a fast finger on the first guide of level 1, back and forth
+// between its first two checkpoints (16, 55) and (71, 55) in the guide's space, one move a
+// frame. Every frame stamps some fifty brush sprites into the trail and tests the checkpoints;
+// the stroke never catches a third one, so it is never judged.
+void prepareHairDesign(Process& process, JobScene* job) {
+    process.frames(120);  // the first guide is placed and input is on
+    engine::Sprite* guide = static_cast<HairDesign*>(job)->hintTool(0);
+    const engine::Point first = guide->convertToWorldSpace({16, 55});
+    const engine::Point second = guide->convertToWorldSpace({71, 55});
+    engine::Runtime& rt = process.rt();
+    rt.eventDispatcher().queueTouchBegan(0, rt.sceneManager().convertDesignToView(first));
+    process.frames(1);
+    auto moves = std::make_shared<int>(0);
+    job->schedule(
+        [&rt, first, second, moves](float) {
+            const engine::Point to = ++*moves % 2 ? second : first;
+            rt.eventDispatcher().queueTouchMoved(0, rt.sceneManager().convertDesignToView(to));
+        },
+        0, "benchFinger");
+    process.frames(2);
+}
+
+// Gift delivery at level 5: three boxes delivered, the fourth just dropped on its bubble, so the
+// star burst flies while the next bubble pops up and the panel slides open again.
+constexpr int kDeliveryFrames = 40;
+void prepareGiftDelivery(Process& process, JobScene* job) {
+    auto* delivery = static_cast<GiftDelivery*>(job);
+    auto touch = [&process](void (engine::EventDispatcher::*queue)(int, engine::Point), engine::Point world) {
+        (process.rt().eventDispatcher().*queue)(0, process.rt().sceneManager().convertDesignToView(world));
+        process.frames(1);
+    };
+    process.frames(120);  // input and the first bubble
+    for (int delivered = 0; delivered < 4; ++delivered) {
+        process.frames(30);  // the panel back open
+        const engine::Sprite* box = delivery->box(delivery->wish());
+        const engine::Rect rect = box->getBoundingBox();
+        touch(&engine::EventDispatcher::queueTouchBegan,
+              delivery->panel()->convertToWorldSpace(engine::Point(rect.midX(), rect.midY())));
+        const engine::Point bubble = delivery->convertToWorldSpace(delivery->bubble()->getPosition());
+        touch(&engine::EventDispatcher::queueTouchMoved, bubble);
+        touch(&engine::EventDispatcher::queueTouchEnded, bubble);
+    }
+}
+
+// Gift packaging at level 5: the fifth of its six boxes just finished, so its cloud puff and
+// star burst fly over the decorated box among the spent puffs and bursts of the boxes before.
+// Measured over the puff's life (1.2 s at most), not the idle wait for the sixth box's taps.
+constexpr int kPuffFrames = 70;
+void prepareGiftPakaging(Process& process, JobScene* job) {
+    auto* packaging = static_cast<GiftPakaging*>(job);
+    for (int box = 1; box < gift_pakaging::boxesAtLevel(5); ++box)
+        for (int k = 0; k < packaging->level(); ++k) {
+            engine::Sprite* tool = packaging->tool(k);
+            for (int wait = 0; wait < 600 && tool->getColor().r != 255; ++wait) process.frames(1);
+            tapNode(process, tool);
+        }
+}
+
 // Food cooking at its busiest: three customers with their bubbles, a dish nobody wishes on the
 // plate with its rocking bin, pot B ready, pot A's lid shaking, every ring pulsing.
 void prepareFoodCooking(Process& process, JobScene* job) {
     auto* kitchen = static_cast<FoodCooking*>(job);
-    const auto tapAt = [&](const engine::Node* node) {
-        const engine::Rect box = node->getBoundingBox();
-        const engine::Point world = node->getParent()->convertToWorldSpace(engine::Point(box.midX(), box.midY()));
-        const engine::Point view = process.rt().sceneManager().convertDesignToView(world);
-        process.rt().eventDispatcher().queueTouchBegan(0, view);
-        process.frames(1);
-        process.rt().eventDispatcher().queueTouchEnded(0, view);
-        process.frames(1);
-    };
     // Everybody wishes dish 5, so dish 1 gets the bin.
     process.rt().random().script(std::vector<std::uint32_t>(64, 4));
     process.frames(11 * 60);
-    tapAt(kitchen->ingredient(0));
-    tapAt(kitchen->ingredient(1));
+    tapNode(process, kitchen->ingredient(0));
+    tapNode(process, kitchen->ingredient(1));
     process.frames(140);
-    tapAt(kitchen->commonIngredient());
-    tapAt(kitchen->commonIngredient());
+    tapNode(process, kitchen->commonIngredient());
+    tapNode(process, kitchen->commonIngredient());
     process.frames(140);
-    tapAt(kitchen->pot(0));
-    tapAt(kitchen->ingredient(2));
+    tapNode(process, kitchen->pot(0));
+    tapNode(process, kitchen->ingredient(2));
 }
 
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
@@ -248,6 +261,9 @@ constexpr ScreenCase kScreens[] = {
     {"DishWashing", Screen::Job, 0, {1, 1, nullptr}},
     {"Popup", Screen::Popup, 0},
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
+    {"HairDesign", Screen::Job, 0, {12, 1, &prepareHairDesign}},
+    {"GiftPakaging", Screen::Job, kPuffFrames, {6, 5, &prepareGiftPakaging}},
+    {"GiftDelivery", Screen::Job, kDeliveryFrames, {7, 5, &prepareGiftDelivery}},
     {"FoodCooking", Screen::Job, 0, {15, 5, &prepareFoodCooking}},
 };
 

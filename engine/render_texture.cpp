@@ -86,21 +86,18 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 
 const std::vector<std::uint32_t>& RenderTexture::pixels() const { return m_texture ? m_texture->pixels() : kNoPixels; }
 
-bool RenderTexture::saveToFile(const std::string& fileName) const {
-    if (!isPlainFileName(fileName)) {
-        diagnosticf("render texture: \"%s\" is not a plain file name; not saved", fileName.c_str());
+bool RenderTexture::saveToFile(const std::string& fileName, std::string* reason) const {
+    const auto refuse = [reason](const std::string& why) {
+        if (reason) *reason = why;
+        else diagnosticf("render texture: %s", why.c_str());
         return false;
-    }
+    };
+    if (!isPlainFileName(fileName)) return refuse("\"" + fileName + "\" is not a plain file name; not saved");
     const std::string path = runtime().fileSystem().getWritablePath() + fileName;
-    if (!m_texture) {
-        diagnosticf("render texture: the target is empty; %s not saved", path.c_str());
-        return false;
-    }
+    if (!m_texture) return refuse("the target is empty; " + path + " not saved");
     std::string error;
-    if (!encodePng(path, m_width, m_height, m_texture->pixels().data(), &error)) {
-        diagnosticf("render texture: cannot save %s: %s", path.c_str(), error.c_str());
-        return false;
-    }
+    if (!encodePng(path, m_width, m_height, m_texture->pixels().data(), &error))
+        return refuse("cannot save " + path + ": " + error);
     return true;
 }
 

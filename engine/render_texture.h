@@ -47,9 +47,10 @@ public:
 
     // Saves the picture upright as an RGBA PNG, alpha kept, under the file name in the app's
     // writable folder, replacing an older file. The name must be a plain file name (no folder
-    // part): the picture never lands outside that folder. Returns false, with one diagnostic,
-    // when the name is refused or the file cannot be written (nothing is left at the path).
-    bool saveToFile(const std::string& fileName) const;
+    // part): the picture never lands outside that folder. Returns false when the name is refused
+    // or the file cannot be written (nothing is left at the path), with one diagnostic; or, for
+    // a caller that reports the failure in its own words, with the reason in *reason instead.
+    bool saveToFile(const std::string& fileName, std::string* reason = nullptr) const;
 
     void draw(Renderer& renderer, const AffineTransform& nodeToFrame) override;
 

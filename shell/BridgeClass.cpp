@@ -86,8 +86,8 @@ void BridgeClass::openShareDialog() {
     const std::string path = rt.fileSystem().getWritablePath() + kScreenshotFile;
     // An older picture must not survive a failed save: the host would share it as the new one.
     std::remove(path.c_str());
-    if (!target->saveToFile(kScreenshotFile)) {
-        engine::diagnosticf("the screenshot could not be saved at %s; nothing is shared", path.c_str());
+    if (std::string reason; !target->saveToFile(kScreenshotFile, &reason)) {
+        engine::diagnosticf("the screenshot could not be saved (%s); nothing is shared", reason.c_str());
         return;
     }
     engine::logf("%s", path.c_str());

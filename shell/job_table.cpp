@@ -6,9 +6,12 @@
 #include "engine/runtime.h"
 #include "engine/transition_fade.h"
 #include "jobs/JobScene.h"
+#include "jobs/beauty/HairDesign.h"
 #include "jobs/beauty/hairSalon.h"
 #include "jobs/household/DishWasher.h"
 #include "jobs/household/FoodCooking.h"
+#include "jobs/household/GiftDelivery.h"
+#include "jobs/household/GiftPakaging.h"
 #include "shell/globals.h"
 
 namespace job_table {
@@ -28,13 +31,13 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &bareJob<3>,               // VehicleCleaning
     &bareJob<4>,               // BabyCareView
     &bareJob<5>,               // BabysittingView
-    &bareJob<6>,               // GiftPakaging
-    &bareJob<7>,               // GiftDelivery
+    &GiftPakaging::createScene,  // 6
+    &GiftDelivery::createScene,  // 7
     &bareJob<8>,               // TaxiDriverView
     &bareJob<9>,               // CafeteriaAttendant
     &hairSalon::createScene,   // 10
     &bareJob<11>,              // SpaView
-    &bareJob<12>,              // HairDesign
+    &HairDesign::createScene,  // 12
     &bareJob<13>,              // MakeUpView
     &bareJob<14>,              // FoodPreparationWorker
     &FoodCooking::createScene, // 15

@@ -225,11 +225,12 @@ TEST_F(BridgeTest, TheSharedScreenshotIsTheWholeUprightUnsqueezedScreen) {
 TEST_F(BridgeTest, AFailedSaveSharesNothingAndLeavesNoOldPicture) {
     openTitle();
     rt().fileSystem().setWritablePath(writableFolder() + "missing-folder/");
+    const std::size_t diagnosticsBefore = diagnostics();
     tapNode(nodeWithImage("setting_Share.png"));
     advance(0.4);
     EXPECT_EQ(hostCallCount("openShare"), 0);
     EXPECT_EQ(gameLogLines().size(), 1u);
-    EXPECT_GE(diagnostics(), 1u);
+    EXPECT_EQ(diagnostics(), diagnosticsBefore + 1) << "one line says why nothing is shared";
 
     // An older picture goes before the save: a failed save must not leave it to be shared.
     rt().fileSystem().setWritablePath(writableFolder());

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/settings_store.h"
+#include "engine/transition_fade.h"
 #include "tests/support/game_fixture.h"
 
 class DishWasher;
@@ -32,6 +33,15 @@ protected:
         for (engine::Node* child : scene->getChildren())
             if (auto* layer = dynamic_cast<T*>(child)) return layer;
         return nullptr;
+    }
+    // Whether the running scene is a fade whose incoming scene holds a layer of the class.
+    template <class T>
+    bool fadingTo() const {
+        auto* fade = dynamic_cast<engine::TransitionFade*>(runningScene());
+        if (!fade || !fade->getInScene()) return false;
+        for (engine::Node* child : fade->getInScene()->getChildren())
+            if (dynamic_cast<T*>(child)) return true;
+        return false;
     }
     // Host calls of the method so far.
     int hostCallCount(const std::string& method) const;

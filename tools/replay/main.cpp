@@ -1,5 +1,5 @@
 // replay --script FILE [--out DIR] [--size WxH] [--data DIR] [--assets DIR]
-// replay --monkey SECONDS [--seed N] [--out DIR] [--size WxH] [--data DIR] [--assets DIR]
+// replay --monkey SECONDS [--seed N] [--job J] [--out DIR] [--size WxH] [--data DIR] [--assets DIR]
 //
 // Plays the game headless from a script (see script.h for its lines), or plays it at random
 // (see monkey.h). The window is 1024 x 768 unless --size says otherwise; the writable folder is
@@ -24,6 +24,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "shell/job_table.h"
 #include "tools/replay/monkey.h"
 #include "tools/replay/runner.h"
 #include "tools/replay/script.h"
@@ -40,7 +41,7 @@ constexpr int kUsageStatus = 2;
 int usage(const std::string& problem) {
     std::cerr << "replay: " << problem << "\n"
               << "usage: replay --script FILE [--out DIR] [--size WxH] [--data DIR] [--assets DIR]\n"
-              << "       replay --monkey SECONDS [--seed N] [--out DIR] [--size WxH] [--data DIR] [--assets DIR]\n";
+              << "       replay --monkey SECONDS [--seed N] [--job J] [--out DIR] [--size WxH] [--data DIR] [--assets DIR]\n";
     return kUsageStatus;
 }
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     std::string scriptPath, out = "out", data, assets = PLACEHOLDER_DIR, size = "1024x768";
     std::optional<double> monkeySeconds;
     std::uint64_t seed = 1;
+    int job = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (i + 1 >= argc) return usage("option " + option + " needs a value");
@@ -92,11 +94,16 @@ int main(int argc, char** argv) {
             const auto n = replay::readInteger(value);
             if (!n || *n < 0) return usage("--seed needs a whole number >= 0");
             seed = std::uint64_t(*n);
+        } else if (option == "--job") {
+            const auto n = replay::readInteger(value);
+            if (!n || *n < 1 || *n > job_table::kJobCount) return usage("--job needs a job number from 1 to 16");
+            job = int(*n);
         } else {
             return usage("unknown option " + option);
         }
     }
     if (scriptPath.empty() == !monkeySeconds) return usage("give either --script FILE or --monkey SECONDS");
+    if (job != 0 && !monkeySeconds) return usage("--job plays the monkey inside a job: give --monkey SECONDS too");
     const auto window = readSize(size);
     if (!window) return usage("--size needs WxH, for example 1024x768 or 768x1024");
     std::error_code ec;
@@ -142,7 +149,7 @@ int main(int argc, char** argv) {
     {
         replay::Session session({*window, withSeparator(assets), withSeparator(data), withSeparator(out)}, std::cout);
         session.launch();
-        status = monkeySeconds ? replay::runMonkey(session, *monkeySeconds, seed) : replay::runScript(session, commands);
+        status = monkeySeconds ? replay::runMonkey(session, *monkeySeconds, seed, job) : replay::runScript(session, commands);
         session.shutdown();
         if (!session.writeLogs()) {
             std::cerr << "replay: cannot write the logs into " << out << "\n";

@@ -14,7 +14,13 @@
 #include "engine/event_listener.h"
 #include "engine/layer.h"
 #include "engine/node.h"
+#include "engine/scene.h"
+#include "jobs/JobScene.h"
 #include "shell/BridgeClass.h"
+#include "shell/SplashScreen.h"
+#include "shell/economy.h"
+#include "shell/globals.h"
+#include "shell/job_table.h"
 #include "shell/stored_keys.h"
 #include "tools/replay/json_dump.h"
 
@@ -63,9 +69,9 @@ std::string pointText(engine::Point p) {
 
 class Monkey {
 public:
-    Monkey(Session& session, double seconds, std::uint64_t seed)
+    Monkey(Session& session, double seconds, std::uint64_t seed, int job)
         : m_session(session), m_rng(seed), m_budget(std::max<long long>(0, std::llround(seconds * 60.0))),
-          m_seconds(seconds), m_seed(seed) {}
+          m_seconds(seconds), m_seed(seed), m_job(job) {}
 
     int run() {
         m_session.print("monkey: " + std::to_string(m_budget) + " frames of play");
@@ -73,7 +79,7 @@ public:
         char again[96];
         std::snprintf(again, sizeof again, "monkey: to replay this run: replay --monkey %.17g --seed %llu", m_seconds,
                       static_cast<unsigned long long>(m_seed));
-        m_session.print(again);
+        m_session.print(again + (m_job ? " --job " + std::to_string(m_job) : std::string()));
         feedRandom();
         look();
         if (!invariantsHold()) return 1;
@@ -88,7 +94,8 @@ public:
             if (!gameFrames(gap)) return 1;
         }
         m_session.print("monkey: done: " + std::to_string(m_actions) + " actions, " + std::to_string(m_relaunches) +
-                        " relaunch(es), the stored progress stayed valid");
+                        " relaunch(es)" + (m_job ? ", " + std::to_string(m_jobStarts) + " start(s) of job " + std::to_string(m_job) : "") +
+                        ", the stored progress stayed valid");
         std::string screens;
         for (const auto& [screen, frames] : m_screens) screens += " " + screen + ":" + std::to_string(frames);
         m_session.print("monkey: screens reached:" + screens);
@@ -242,8 +249,26 @@ private:
             m_screen.clear();
             feedRandom();
         }
+        keepInJob();
         look();
         return invariantsHold();
+    }
+
+    // In a job run: (re)starts the job once a screen other than the splash, a fade or the job
+    // itself holds the window.
+    void keepInJob() {
+        if (m_job == 0 || !m_session.launched()) return;
+        engine::SceneManager& scenes = rt().sceneManager();
+        engine::Scene* running = scenes.getRunningScene();
+        if (!running || scenes.isTransitionRunning() || scenes.getNextScene() || runningJob()) return;
+        for (engine::Node* child : running->getChildren())
+            if (dynamic_cast<SplashScreen*>(child)) return;
+        whichLevel = m_job;
+        rewardValue = economy::dressPrice(m_job);
+        if (job_table::startChosenJob()) {
+            ++m_jobStarts;
+            remember("start job " + std::to_string(m_job) + " through the job table");
+        }
     }
 
     // What is on screen after a frame: the layers seen (every layer counts, so that a shop or a
@@ -296,14 +321,18 @@ private:
     // transition between two screens is no screen of its own.
     void arrive() {
         const auto earlier = std::find(m_path.begin(), m_path.end(), m_running);
-        if (earlier != m_path.end()) {
+        // In a job run the monkey itself brings the job back, so the way out of the job is
+        // learned as a way back too.
+        const bool wasInJob = m_inJob;
+        m_inJob = m_job != 0 && runningJob();
+        if (wasInJob && !m_inJob) {
+            voteForWayBack();
+            m_path.push_back(m_running);
+        } else if (earlier != m_path.end()) {
             // Which of the nodes touched just before the screen went was the way is not known:
             // each answered one gets a vote, and a node is learned once at least half of its
             // answered touches went back.
-            std::set<NodeKey> voted;
-            for (const Touched& t : m_touched)
-                if (t.answered && t.at < m_leftAt && m_leftAt - t.at <= kWayBackFrames && voted.insert(t.key).second)
-                    ++m_wayBackVotes[t.key];
+            voteForWayBack();
             m_path.erase(earlier + 1, m_path.end());
         } else {
             m_path.push_back(m_running);
@@ -311,6 +340,21 @@ private:
         m_screen = m_running;
         m_screenSince = m_gameFrames;
         m_touched = {};
+    }
+
+    void voteForWayBack() {
+        std::set<NodeKey> voted;
+        for (const Touched& t : m_touched)
+            if (t.answered && t.at < m_leftAt && m_leftAt - t.at <= kWayBackFrames && voted.insert(t.key).second)
+                ++m_wayBackVotes[t.key];
+    }
+
+    bool runningJob() {
+        engine::Scene* running = rt().sceneManager().getRunningScene();
+        if (!running) return false;
+        for (engine::Node* child : running->getChildren())
+            if (dynamic_cast<JobScene*>(child)) return true;
+        return false;
     }
 
     void feedRandom() {
@@ -369,6 +413,9 @@ private:
     long long m_budget;
     double m_seconds;
     std::uint64_t m_seed;
+    int m_job;             // 0: the whole game
+    int m_jobStarts = 0;   // of m_job, through the job table
+    bool m_inJob = false;  // the screen arrived at last is m_job
     long long m_gameFrames = 0;
     int m_actions = 0;
     int m_relaunches = 0;
@@ -397,6 +444,8 @@ private:
 
 }  // namespace
 
-int runMonkey(Session& session, double seconds, std::uint64_t seed) { return Monkey(session, seconds, seed).run(); }
+int runMonkey(Session& session, double seconds, std::uint64_t seed, int job) {
+    return Monkey(session, seconds, seed, job).run();
+}
 
 }  // namespace replay

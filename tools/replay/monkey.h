@@ -25,6 +25,11 @@
 // the class names of every layer that was on screen and the frames it was there for
 // ("monkey: screens reached: A:frames B:frames ..."), and returns 0. Before it plays it prints
 // the command line that replays the run (window size and folders aside).
+//
+// With a job (1..16) the monkey plays inside that job: once the splash has gone it starts the
+// job through the job table, as the job map does (the dress price as the reward), and starts it
+// again each time the game has left it for another screen (the map by home or back, the hub by
+// the popup's Shop). Everything else stays as above.
 
 #include <cstdint>
 
@@ -32,6 +37,7 @@
 
 namespace replay {
 
-int runMonkey(Session& session, double seconds, std::uint64_t seed);
+// job 0: the whole game; 1..16: inside that job.
+int runMonkey(Session& session, double seconds, std::uint64_t seed, int job = 0);
 
 }  // namespace replay
