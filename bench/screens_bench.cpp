@@ -137,7 +137,9 @@ void prepareGiftPakaging(Process& process, JobScene* job) {
 }
 
 // Food cooking at its busiest: three customers with their bubbles, a dish nobody wishes on the
-// plate with its rocking bin, pot B ready, pot A's lid shaking, every ring pulsing.
+// plate with its rocking bin, pot B ready, pot A's lid shaking, every ring pulsing. Measured
+// while the lid shakes (2.3 s).
+constexpr int kShakeFrames = 120;
 void prepareFoodCooking(Process& process, JobScene* job) {
     auto* kitchen = static_cast<FoodCooking*>(job);
     // Everybody wishes dish 5, so dish 1 gets the bin.
@@ -264,7 +266,7 @@ constexpr ScreenCase kScreens[] = {
     {"HairDesign", Screen::Job, 0, {12, 1, &prepareHairDesign}},
     {"GiftPakaging", Screen::Job, kPuffFrames, {6, 5, &prepareGiftPakaging}},
     {"GiftDelivery", Screen::Job, kDeliveryFrames, {7, 5, &prepareGiftDelivery}},
-    {"FoodCooking", Screen::Job, 0, {15, 5, &prepareFoodCooking}},
+    {"FoodCooking", Screen::Job, kShakeFrames, {15, 5, &prepareFoodCooking}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and

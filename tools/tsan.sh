@@ -15,7 +15,8 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARNINGS_AS_ERROR
 cmake --build "$build_dir" -j "$jobs" --target engine_tests shell_tests tools_tests replay
 
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:history_size=4"
-ctest --test-dir "$build_dir" -L '^(engine|shell|tools)$' --output-on-failure -j "$jobs" --timeout 900
+# The jobs' own monkeys are left to the other builds; the one seed below plays the whole loop.
+ctest --test-dir "$build_dir" -L '^(engine|shell|tools)$' -E 'JobMonkey' --output-on-failure -j "$jobs" --timeout 900
 
 data="$(mktemp -d)"
 out="$(mktemp -d)"

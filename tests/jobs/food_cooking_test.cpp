@@ -168,6 +168,17 @@ TEST_F(FoodCookingTest, TheKitchenStandsAsLaidOut) {
     EXPECT_EQ(nodeWithImage("FC_Plate_1.png", 1, job->plate())->getParent(), job->plate());
     for (int r = 0; r < fc::kRingCount; ++r) EXPECT_EQ(job->ring(r)->getLocalZOrder(), 20);
     EXPECT_EQ(job->ring(9)->getPosition(), JobScene::kParkPoint);
+
+    // The art's sizes let a tap at the centre of each item reach it: no box tested before it
+    // (plate, common ingredient, pots, then the ingredients in order) holds that centre.
+    std::vector<engine::Node*> tested{job->plate(), job->commonIngredient(), job->pot(0), job->pot(1)};
+    for (int i = 0; i < fc::kDishCount; ++i) tested.push_back(job->ingredient(i));
+    for (std::size_t k = 0; k < tested.size(); ++k)
+        for (std::size_t earlier = 0; earlier < k; ++earlier) {
+            const engine::Rect box = worldBox(tested[k]);
+            EXPECT_FALSE(worldBox(tested[earlier]).containsPoint(Point(box.midX(), box.midY())))
+                << tested[k]->imageName() << " under " << tested[earlier]->imageName();
+        }
 }
 
 // ---- Customers.
