@@ -162,10 +162,10 @@ void FoodCooking::buildCustomer(int wish, const Point& place) {
     customer->setScale(0);
     customer->runAction(EaseElasticOut::create(ScaleTo::create(0.5f, 1.0f), kElasticPeriod));
 
-    // The bubble pops up after the customer, and the wished ingredient's ring with it.
+    // The bubble keeps its full size and grows with the customer; its own elastic scale to 1.0
+    // changes nothing, so what its sequence shows is the wished ingredient's ring 0.5 s later.
     Sprite* bubble = createSprite(customer, "CA_popup.png", centreOf(customer), 0, 1, 1);
     bubble->setAnchorPoint(Point(0.5f, 0));
-    bubble->setScale(0);
     const Point ingredientAt = m_ingredients[std::size_t(wish - 1)]->getPosition();
     bubble->runAction(Sequence::create(DelayTime::create(0.5f),
                                        CallFunc::create([this, wish, ingredientAt] { placeRing(wish - 1, ingredientAt); }),

@@ -41,6 +41,12 @@ protected:
     // Job 15 at level L, input registered, the first customer standing (it came at 1.0 s);
     // `randoms` go to the customers, in the order they draw.
     FoodCooking* openJob(int level, std::vector<std::uint32_t> randoms = counting(400)) {
+        FoodCooking* job = startJob(level, std::move(randoms));
+        advance(2.0);
+        return job;
+    }
+    // The same, one frame after the job opens.
+    FoodCooking* startJob(int level, std::vector<std::uint32_t> randoms) {
         whichLevel = 15;
         rewardValue = kPrice;
         settings().setInteger(keys::userLevelAt(15), level - 1);
@@ -49,7 +55,6 @@ protected:
         frames(1);
         FoodCooking* job = runningLayer<FoodCooking>();
         EXPECT_NE(job, nullptr);
-        advance(2.0);
         return job;
     }
     // 0, 1, 2, ...: the wishes go round the dishes, every wait is about 5 s.
@@ -211,6 +216,23 @@ TEST_F(FoodCookingTest, ACustomerPopsUpWithHisWishAndItsRingAfterTheBubble) {
     EXPECT_EQ(customers(job).size(), 2u) << "this one waits 8 s";
     advance(0.3);
     EXPECT_EQ(customers(job).size(), 3u);
+}
+
+// The bubble stands at full size from the start and grows with its customer; only the ring on
+// the wished ingredient waits for the bubble's 0.5 s.
+TEST_F(FoodCookingTest, TheBubbleGrowsWithItsCustomerAndTheRingFollowsHalfASecondLater) {
+    FoodCooking* job = startJob(3, {1, 0, 0});
+    advance(1.1);
+    ASSERT_EQ(customers(job).size(), 1u);
+    engine::Node* customer = customers(job).front();
+    engine::Node* bubble = nodeWithImage("CA_popup.png", 1, customer);
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_NE(customer->getScale(), 1.0f) << "the customer is still popping up";
+    EXPECT_EQ(bubble->getScale(), 1.0f);
+    EXPECT_TRUE(parked(job, 1));
+    advance(0.45);
+    EXPECT_EQ(bubble->getScale(), 1.0f);
+    EXPECT_EQ(job->ring(1)->getPosition(), job->ingredient(1)->getPosition());
 }
 
 // With nobody standing the place is drawn; otherwise the first free one of 768, 512, 256 is
