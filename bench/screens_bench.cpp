@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "engine/application.h"
 #include "engine/event_dispatcher.h"
 #include "engine/java_bridge.h"
+#include "engine/random.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
@@ -35,7 +37,11 @@
 #include "jobs/beauty/HairDesign.h"
 #include "jobs/beauty/MakeUpView.h"
 #include "jobs/beauty/MakeUpViewData.h"
+#include "jobs/household/BabyCareView.h"
+#include "jobs/household/BabysittingView.h"
 #include "jobs/household/CafeteriaAttendant.h"
+#include "jobs/household/FoodCooking.h"
+#include "jobs/household/FoodGarnisherWorker.h"
 #include "jobs/household/GiftDelivery.h"
 #include "jobs/household/GiftPakaging.h"
 #include "jobs/household/TaxiDriverView.h"
@@ -85,6 +91,13 @@ void fingerOnJob(Process& process, JobScene* job, Finger phase, engine::Point la
     process.frames(1);
 }
 
+// A player's tap at a point of the job layer's own space, a frame for the finger down and one
+// for the lift.
+void tapInJob(Process& process, JobScene* job, engine::Point at) {
+    fingerOnJob(process, job, Finger::Down, at);
+    fingerOnJob(process, job, Finger::Up, at);
+}
+
 // Level 5 once the bin has slid in: every chore's targets on show, ten rings pulsing.
 void prepareHouseCleaning(Process& process, JobScene*) { process.frames(120); }
 
@@ -99,6 +112,62 @@ void prepareVehicleCleaning(Process& process, JobScene* job) {
     process.frames(60);  // past the release hold and the rub sound's busy lock
     fingerOnJob(process, job, Finger::Down, engine::Point(512, 150));
     process.frames(60);
+}
+
+// Level 5 as the powder covers the last of the ten drops: ten cloud puffs of 50 large faint
+// particles each, for the half second they live (the row measures that many frames).
+constexpr int kBabyCareCloudFrames = 30;
+void prepareBabyCareView(Process& process, JobScene* job) {
+    auto* care = static_cast<BabyCareView*>(job);
+    process.frames(120);  // input starts and the tissue is in the slot
+    const auto carry = [&](std::initializer_list<engine::Point> places) {
+        fingerOnJob(process, care, Finger::Down, baby_care::kSlot);
+        engine::Point finger = baby_care::kSlot;
+        for (const engine::Point& place : places) {
+            finger = engine::Point(place.x, place.y - baby_care::kHoldRaise);
+            fingerOnJob(process, care, Finger::Move, finger);
+        }
+        fingerOnJob(process, care, Finger::Up, finger);
+    };
+    const auto& d = baby_care::kDrops;
+    const std::initializer_list<engine::Point> everyDrop{d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9]};
+    carry({baby_care::kNoseDust});
+    process.frames(180);
+    carry({baby_care::kDiaper});
+    process.frames(90);
+    carry(everyDrop);  // the sponge
+    process.frames(90);
+    carry(everyDrop);  // the powder
+}
+
+// Level 5 as a right answer to 5 + 4 bursts over the board and both groups: three small bursts
+// of 50 stars, in the second before the next question (the row measures that second).
+constexpr int kBabysittingBurstFrames = 60;
+void prepareBabysittingView(Process& process, JobScene* job) {
+    auto* sitting = static_cast<BabysittingView*>(job);
+    process.frames(120);  // input starts
+    const auto tapAnswer = [&] {
+        const engine::Point at = sitting->number(sitting->board()->getTag())->getPosition();
+        fingerOnJob(process, sitting, Finger::Down, at);
+        fingerOnJob(process, sitting, Finger::Up, at);
+    };
+    // The bursts' three sparkle sounds, then an addition of 8 and 8, which becomes 5 + 4.
+    process.rt().random().script({0, 0, 0, 1, 7, 7});
+    tapAnswer();
+    process.frames(60);
+    tapAnswer();
+}
+
+// A tap at the centre of the node's bounding box, as the host delivers it, a frame each for
+// the finger's down and up.
+void tapNode(Process& process, const engine::Node* node) {
+    const engine::Rect box = node->getBoundingBox();
+    const engine::Point world = node->getParent()->convertToWorldSpace(engine::Point(box.midX(), box.midY()));
+    const engine::Point view = process.rt().sceneManager().convertDesignToView(world);
+    process.rt().eventDispatcher().queueTouchBegan(0, view);
+    process.frames(1);
+    process.rt().eventDispatcher().queueTouchEnded(0, view);
+    process.frames(1);
 }
 
 // Hair design's busiest frame: a fast finger on the first guide of level 1, back and forth
@@ -151,20 +220,11 @@ void prepareGiftDelivery(Process& process, JobScene* job) {
 constexpr int kPuffFrames = 70;
 void prepareGiftPakaging(Process& process, JobScene* job) {
     auto* packaging = static_cast<GiftPakaging*>(job);
-    auto tap = [&process](const engine::Node* node) {
-        const engine::Rect box = node->getBoundingBox();
-        const engine::Point world = node->getParent()->convertToWorldSpace(engine::Point(box.midX(), box.midY()));
-        const engine::Point view = process.rt().sceneManager().convertDesignToView(world);
-        process.rt().eventDispatcher().queueTouchBegan(0, view);
-        process.frames(1);
-        process.rt().eventDispatcher().queueTouchEnded(0, view);
-        process.frames(1);
-    };
     for (int box = 1; box < gift_pakaging::boxesAtLevel(5); ++box)
         for (int k = 0; k < packaging->level(); ++k) {
             engine::Sprite* tool = packaging->tool(k);
             for (int wait = 0; wait < 600 && tool->getColor().r != 255; ++wait) process.frames(1);
-            tap(tool);
+            tapNode(process, tool);
         }
 }
 
@@ -202,19 +262,6 @@ void prepareMakeUpView(Process& process, JobScene* job) {
     }
 }
 
-// One touch event at a point of the job layer, delivered in the frame it is queued for.
-enum class TouchPhase { Down, Move, Up };
-void touchJob(Process& process, JobScene* job, TouchPhase phase, engine::Point layerPoint) {
-    engine::EventDispatcher& input = process.rt().eventDispatcher();
-    const engine::Point view = process.rt().sceneManager().convertDesignToView(job->convertToWorldSpace(layerPoint));
-    switch (phase) {
-        case TouchPhase::Down: input.queueTouchBegan(0, view); break;
-        case TouchPhase::Move: input.queueTouchMoved(0, view); break;
-        case TouchPhase::Up: input.queueTouchEnded(0, view); break;
-    }
-    process.frames(1);
-}
-
 // Every customer of level 1 served; measured from the last delivery's end on: the two big
 // bursts at once, the boy walking out, the small burst still fading.
 void prepareCafeteriaAttendant(Process& process, JobScene* job) {
@@ -227,9 +274,9 @@ void prepareCafeteriaAttendant(Process& process, JobScene* job) {
             process.frames(1);
             continue;
         }
-        touchJob(process, job, TouchPhase::Down, cafeteria->item(cafeteria->order())->getPosition());
-        touchJob(process, job, TouchPhase::Move, engine::Point(494, 540));
-        touchJob(process, job, TouchPhase::Up, engine::Point(494, 540));
+        fingerOnJob(process, job, Finger::Down, cafeteria->item(cafeteria->order())->getPosition());
+        fingerOnJob(process, job, Finger::Move, engine::Point(494, 540));
+        fingerOnJob(process, job, Finger::Up, engine::Point(494, 540));
     }
 }
 
@@ -247,6 +294,53 @@ void prepareTaxiDriverView(Process& process, JobScene* job) {
     process.rt().random().script(std::vector<std::uint32_t>(2000, value));
     // The drive starts 4 s after the job opens; the job has run its 10 settling frames.
     process.frames(8 * 60 - 10);
+}
+
+// Level 5, input open; a food picked and the knife sawing in its cloud, which has filled up.
+// The cut lasts 4 s: measured for kSawingFrames frames, it is still sawing at the last one.
+constexpr int kSawingFrames = 150;
+void prepareFoodPreparationWorker(Process& process, JobScene* job) {
+    process.frames(2 * 60);
+    tapInJob(process, job, engine::Point(104, 640));
+    tapInJob(process, job, engine::Point(656, 424));
+    process.frames(60);
+}
+
+// Level 5, input open; the first order asks for all ten garnishes (dish 1, five shuffle passes),
+// its dish is chosen and every garnish is on it but the order's last, so the order stays open.
+void prepareFoodGarnisherWorker(Process& process, JobScene* job) {
+    process.rt().random().script({0, 0, 0, 0, 0, 0, 0, 8});  // drawn by the order 1.0 s in
+    process.frames(2 * 60);
+    auto* garnishing = static_cast<FoodGarnisherWorker*>(job);
+    const int dish = garnishing->card()->getTag();
+    tapInJob(process, job, garnishing->dishPlate(dish - 1)->getPosition());
+    const std::vector<int> order = garnishing->order();
+    for (int garnish = 1; garnish <= garnishing->usableGarnishes(); ++garnish) {
+        if (garnish == order.back()) continue;
+        garnishing->strip().layer()->setPositionX(garnish <= 5 ? -130.0f : -897.0f);
+        const engine::Sprite* button = garnishing->strip().item(garnish - 1);
+        tapInJob(process, job, button->getPosition() + garnishing->strip().layer()->getPosition());
+    }
+    process.frames(30);
+}
+
+// Food cooking at its busiest: three customers with their bubbles, a dish nobody wishes on the
+// plate with its rocking bin, pot B ready, pot A's lid shaking, every ring pulsing. Measured
+// while the lid shakes (2.3 s).
+constexpr int kShakeFrames = 120;
+void prepareFoodCooking(Process& process, JobScene* job) {
+    auto* kitchen = static_cast<FoodCooking*>(job);
+    // Everybody wishes dish 5, so dish 1 gets the bin.
+    process.rt().random().script(std::vector<std::uint32_t>(64, 4));
+    process.frames(11 * 60);
+    tapNode(process, kitchen->ingredient(0));
+    tapNode(process, kitchen->ingredient(1));
+    process.frames(140);
+    tapNode(process, kitchen->commonIngredient());
+    tapNode(process, kitchen->commonIngredient());
+    process.frames(140);
+    tapNode(process, kitchen->pot(0));
+    tapNode(process, kitchen->ingredient(2));
 }
 
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
@@ -359,6 +453,8 @@ constexpr ScreenCase kScreens[] = {
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
     {"HouseCleaning", Screen::Job, 0, {2, 5, &prepareHouseCleaning}},
     {"VehicleCleaning", Screen::Job, 0, {3, 4, &prepareVehicleCleaning}},
+    {"BabyCareView", Screen::Job, kBabyCareCloudFrames, {4, 5, &prepareBabyCareView}},
+    {"BabysittingView", Screen::Job, kBabysittingBurstFrames, {5, 5, &prepareBabysittingView}},
     {"GiftPakaging", Screen::Job, kPuffFrames, {6, 5, &prepareGiftPakaging}},
     {"GiftDelivery", Screen::Job, kDeliveryFrames, {7, 5, &prepareGiftDelivery}},
     {"TaxiDriverView", Screen::Job, kTaxiDriveFrames, {8, 5, &prepareTaxiDriverView}},
@@ -367,6 +463,9 @@ constexpr ScreenCase kScreens[] = {
     {"HairDesign", Screen::Job, 0, {12, 1, &prepareHairDesign}},
     // 100 frames: all of them within the 2.0 s of the win's big burst.
     {"MakeUpView", Screen::Job, 100, {13, 5, &prepareMakeUpView}},
+    {"FoodPreparationWorker", Screen::Job, kSawingFrames, {14, 5, &prepareFoodPreparationWorker}},
+    {"FoodGarnisherWorker", Screen::Job, 0, {16, 5, &prepareFoodGarnisherWorker}},
+    {"FoodCooking", Screen::Job, kShakeFrames, {15, 5, &prepareFoodCooking}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and
