@@ -41,6 +41,12 @@ cmake -S . -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build_dir" -j "$jobs"
 
+# Which of Highway's targets dynamic dispatch picks on each processor, for the log.
+probe="$build_dir/hwy_target"
+aarch64-linux-gnu-g++ -std=c++20 -O2 -ffp-contract=off -I. tools/hwy_target.cpp -o "$probe" -lhwy
+echo "arm64: Highway dispatches to $(QEMU_CPU=cortex-a72 qemu-aarch64 "$probe") on cortex-a72 and to" \
+  "$(env -u QEMU_CPU qemu-aarch64 "$probe") on qemu's default processor"
+
 echo "arm64: the suite under qemu on cortex-a72 (NEON)"
 QEMU_CPU=cortex-a72 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --timeout 900
 if [ "${ARM64_SVE2_TESTS:-all}" = "engine" ]; then
