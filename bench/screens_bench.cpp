@@ -32,6 +32,7 @@
 #include "engine/sprite.h"
 #include "jobs/JobScene.h"
 #include "jobs/beauty/HairDesign.h"
+#include "jobs/beauty/hairSalon.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
 #include "shell/GameApp.h"
@@ -82,6 +83,10 @@ void prepareHairDesign(Process& process, JobScene* job) {
         0, "benchFinger");
     process.frames(2);
 }
+
+// The hair salon at level 5 once it is built, its panel slid in and its input on, no tool in use:
+// its idle frame (the eye machine, the foam's and the panel's actions, 4,300 nodes at rest).
+void prepareHairSalon(Process& process, JobScene*) { process.frames(120); }
 
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
 // in the state named (0: any number; the map's intro ends 5 s after the map opens).
@@ -192,7 +197,25 @@ constexpr ScreenCase kScreens[] = {
     {"Popup", Screen::Popup, 0},
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
     {"HairDesign", Screen::Job, 0, {12, 1, &prepareHairDesign}},
+    {"hairSalon", Screen::Job, 0, {10, 5, &prepareHairSalon}},
 };
+
+// Building a job's scene, as the job table builds it when the map starts the job (budget: the
+// salon, with its 4,000 pool sprites, at most 10 ms). The scene is released untimed.
+void BM_JobBuild(benchmark::State& state, int job) {
+    Process process;
+    process.boot();
+    process.frames(150);
+    whichLevel = job;
+    process.rt().settings().setInteger(keys::userLevelAt(job), 4);
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        engine::Scene* scene = job_table::createJobScene(job);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        benchmark::DoNotOptimize(scene);
+        process.rt().autoreleasePool().drain();
+    }
+}
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and
 // the splash's first frame drawn. Making the runtime and the folder is the host's part and is
@@ -231,6 +254,9 @@ const bool kRegistered = [] {
         l->Unit(benchmark::kMicrosecond);
         d->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("BM_JobBuild/hairSalon", [](benchmark::State& state) { BM_JobBuild(state, 10); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_StartUpToFirstSplashFrame", BM_StartUpToFirstSplashFrame)
         ->ArgName("in_memory")
         ->Arg(0)
