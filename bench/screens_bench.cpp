@@ -33,6 +33,7 @@
 #include "jobs/JobScene.h"
 #include "jobs/beauty/HairDesign.h"
 #include "jobs/beauty/hairSalon.h"
+#include "jobs/beauty/hairSalonData.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
 #include "shell/GameApp.h"
@@ -84,9 +85,36 @@ void prepareHairDesign(Process& process, JobScene* job) {
     process.frames(2);
 }
 
-// The hair salon at level 5 once it is built, its panel slid in and its input on, no tool in use:
-// its idle frame (the eye machine, the foam's and the panel's actions, 4,300 nodes at rest).
-void prepareHairSalon(Process& process, JobScene*) { process.frames(120); }
+// The hair salon's busiest frame, at level 5: all four foam and drop pools full (4,000 pulsing
+// sprites on the hair) and the page-4 blower held over the head, the finger moving a little
+// every frame, so that every piece of hair turns and flutters in every frame.
+void prepareHairSalon(Process& process, JobScene* job) {
+    process.frames(120);  // the panel has slid in and input is on
+    auto* salon = static_cast<hairSalon*>(job);
+    for (int i = 0; i < hairSalon::kPoolSize; ++i) {
+        const engine::Point front = hair_salon::posFrontHair[std::size_t(i % hair_salon::kFrontPieceCount)];
+        const engine::Point back = hair_salon::posBackHair[std::size_t(i % hair_salon::kBackPieceCount)];
+        const engine::Point below(0, -float(i % 7) * 40);
+        salon->addShmpooBubbleFront(front + below, i % hair_salon::kFrontPieceCount);
+        salon->addShmpooBubbleBack(back + below, i % hair_salon::kBackPieceCount);
+        salon->addShowerDropFront(front + below, i % hair_salon::kFrontPieceCount);
+        salon->addShowerDropBack(back + below, i % hair_salon::kBackPieceCount);
+    }
+    salon->selectedTool = hair_salon::kBlowerPage4;
+    engine::Runtime& rt = process.rt();
+    const engine::Point first = salon->convertToWorldSpace({680, 560});
+    const engine::Point second = salon->convertToWorldSpace({700, 540});
+    rt.eventDispatcher().queueTouchBegan(0, rt.sceneManager().convertDesignToView(first));
+    process.frames(1);
+    auto moves = std::make_shared<int>(0);
+    job->schedule(
+        [&rt, first, second, moves](float) {
+            const engine::Point to = ++*moves % 2 ? second : first;
+            rt.eventDispatcher().queueTouchMoved(0, rt.sceneManager().convertDesignToView(to));
+        },
+        0, "benchFinger");
+    process.frames(2);
+}
 
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
 // in the state named (0: any number; the map's intro ends 5 s after the map opens).

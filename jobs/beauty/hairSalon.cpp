@@ -1,6 +1,7 @@
 #include "jobs/beauty/hairSalon.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/actions_composite.h"
 #include "engine/actions_instant.h"
@@ -8,12 +9,14 @@
 #include "engine/animation.h"
 #include "engine/layer.h"
 #include "engine/particle_system.h"
+#include "engine/runtime.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "engine/sprite_batch_node.h"
 #include "jobs/beauty/BeautyToolPanel.h"
 #include "jobs/beauty/HairStyleTable.h"
 #include "shell/CongratulationPopup.h"
+#include "shell/globals.h"
 #include "shell/helpers.h"
 #include "shell/layout.h"
 #include "shell/screen_factory.h"
@@ -47,6 +50,23 @@ constexpr float kLipPulseScaleY = 0.9f;
 
 // A random fraction in [0, 1].
 float randomFraction() { return float(double(engine::arc4random()) / 4294967295.0); }
+// arc4random × 2^−32, in [0, 1).
+float unitRandom() { return float(double(engine::arc4random()) / 4294967296.0); }
+
+// The picked tool pulses.
+constexpr float kPickPulseSeconds = 0.3f;
+constexpr float kPickPulseScale = 0.8f;
+constexpr int kPuffZOrder = 10;
+// The comb grabs pieces whose box meets this circle around the finger and whose centre line
+// lies within the band; while combing, a grabbed piece follows inside the wider band.
+constexpr float kCombReach = 50.0f;
+constexpr float kCombGrabBand = 20.0f;
+constexpr float kCombFollowBand = 40.0f;
+constexpr float kTowelReach = 50.0f;
+constexpr float kSnapStep = 50.0f;
+constexpr float kShowerDropStep = 150.0f;
+constexpr float kFlutterFrameSeconds = 0.1f;
+constexpr float kCutOffFallSeconds = 3.0f;
 
 }  // namespace
 
@@ -370,13 +390,230 @@ void hairSalon::removeShowerDropBack(int slot) { removeEntry(backDropPool, backD
 
 // ---- Play.
 
+Rect hairSalon::panelRect() const {
+    return Rect(-iphoneShift, 0, iphoneShift + BeautyToolPanel::kColumnWidth, layout::byOrientation(768.0f, 1024.0f));
+}
+
 void hairSalon::jobTouchBegan(const Point& point) {
     // Before the finish the Done button has scale 0: its box holds no point, so a touch there
     // goes on to the tools.
     if (m_doneButton->getBoundingBox().containsPoint(point)) {
         pressDone();
-        return;
+    } else if (!pick(point) && selectedTool != kNoTool && !panelRect().containsPoint(point)) {
+        startTool(point);
     }
+    if (toolFlags.comb) grabHair(point);
+}
+
+bool hairSalon::pick(const Point& finger) {
+    for (std::size_t id = 0; id < panelTools.size(); ++id) {
+        Sprite* tool = panelTools[id];
+        // A pulsing (already picked) or locked tool is not picked again.
+        if (!BeautyToolPanel::hits(tool, this, finger) || tool->getNumberOfRunningActions() > 0 ||
+            tool->getOpacity() != kOpenOpacity)
+            continue;
+        isToolInUse = true;
+        TapItem();
+        for (Sprite* other : panelTools) {
+            other->stopAllActions();
+            other->setScale(1.0f);
+        }
+        tool->runAction(RepeatForever::create(
+            Sequence::create(ScaleTo::create(kPickPulseSeconds, kPickPulseScale), ScaleTo::create(kPickPulseSeconds, 1.0f))));
+        selectedTool = int(id);
+        return true;
+    }
+    return false;
+}
+
+void hairSalon::restartParticles(ParticleSystem* system, const Point& finger) {
+    system->resetSystem();
+    system->setPosition(finger);
+}
+
+void hairSalon::startLoop(const char* sound) {
+    // The effect SFX held before is not stopped: every lift stops the one in SFX.
+    SFX = runtime().audio().playEffect(sound, true, 1.0f, 0.0f, 1.0f);
+}
+
+void hairSalon::startTool(const Point& finger) {
+    isToolInUse = true;
+    // The first move of this use plays its sound at once.
+    m_soundPacer->stopAllActions();
+    const auto otherTool = [this, &finger] {
+        m_otherToolParticles->setDuration(ParticleSystem::kDurationInfinity);
+        restartParticles(m_otherToolParticles, finger);
+    };
+    switch (selectedTool) {
+        case kShampoo:
+            toolFlags.shampoo = true;
+            LipAction(0);
+            stopEyeBlink(true);
+            break;
+        case kShower:
+            toolFlags.shower = true;
+            LipAction(0);
+            stopEyeBlink(true);
+            restartParticles(m_showerParticles, finger);
+            startLoop("shower.mp3");
+            break;
+        case kTowel: toolFlags.towel = true; break;
+        case kSteamer:
+            toolFlags.steamer = true;
+            restartParticles(m_steamParticles, finger);
+            startLoop("steam machine.mp3");
+            break;
+        case kBlowerPage2:
+        case kBlowerPage4:
+            toolFlags.blower = true;
+            LipAction(2);
+            stopEyeBlink(true);
+            if (selectedTool == kBlowerPage2) {
+                // The page-2 blower blows every drop away; the foam stays.
+                for (int slot = frontDropCount - 1; slot >= 0; --slot) removeShowerDropFront(slot);
+                for (int slot = backDropCount - 1; slot >= 0; --slot) removeShowerDropBack(slot);
+            }
+            restartParticles(m_blowerParticles, finger);
+            startLoop("Blower.mp3");
+            break;
+        case kScissor:
+            toolFlags.scissor = true;
+            stopEyeBlink(true);
+            break;
+        case kTrimmer:
+            toolFlags.trimmer = true;
+            stopEyeBlink(true);
+            startLoop("Trimmer.mp3");
+            break;
+        case kRazor:
+            toolFlags.razor = true;
+            stopEyeBlink(true);
+            break;
+        case kHairGrower:
+        case kComb:
+        case kCurler:
+        case kStraightener:
+        case kSoftCurler: {
+            bool ToolFlags::*const flag = selectedTool == kHairGrower ? &ToolFlags::hairGrower
+                                          : selectedTool == kComb     ? &ToolFlags::comb
+                                          : selectedTool == kCurler   ? &ToolFlags::curler
+                                          : selectedTool == kSoftCurler ? &ToolFlags::softCurler
+                                                                        : &ToolFlags::straightener;
+            toolFlags.*flag = true;
+            otherTool();
+            break;
+        }
+        default:
+            if (selectedTool < kFirstBottle || selectedTool >= kToolCount) break;
+            toolFlags.colour = true;
+            otherTool();
+            colorIndex = selectedTool - kLastPlainTool;
+            break;
+    }
+}
+
+void hairSalon::grabHair(const Point& finger) {
+    const auto grab = [this, &finger](const std::vector<Sprite*>& pieces, std::vector<Point>& grabbed) {
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            Sprite* piece = pieces[i];
+            if (!piece->getBoundingBox().intersectsCircle(finger, kCombReach) || double(piece->getScaleY()) < 0.2) continue;
+            isToolInUse = true;
+            const Point local = inPiece(piece, finger);
+            if (std::fabs(local.x - piece->getContentSize().width / 2) < kCombGrabBand)
+                grabbed.emplace_back(float(i), piece->getRotation());
+        }
+    };
+    grab(frontHair, frontGrabList);
+    grab(backHair, backGrabList);
+}
+
+void hairSalon::onTouchMoved(Touch* touch, Event* event) {
+    JobScene::onTouchMoved(touch, event);
+    const Point finger = m_touchPoint;
+    m_character.followFinger(finger);
+    if (!panelRect().containsPoint(finger) && selectedTool != kNoTool) markUsedSlot();
+    toolFeedback(finger);
+}
+
+void hairSalon::markUsedSlot() {
+    // A bottle in use marks its row's slot; one dragged out of the panel in the touch that
+    // picked it (no colour flag yet) marks the slot of its own id.
+    if (toolFlags.colour)
+        usedSlots[std::size_t(kLastPlainTool + bottleRow(selectedTool))] = 1;
+    else if (selectedTool >= 0 && selectedTool < kUsedSlotCount)
+        usedSlots[std::size_t(selectedTool)] = 1;
+}
+
+void hairSalon::playPaced(const char* sound, float pace) {
+    if (m_soundPacer->getNumberOfRunningActions() > 0) return;
+    m_soundPacer->runAction(DelayTime::create(pace));
+    playSFX(sound);
+}
+
+void hairSalon::toolFeedback(const Point& finger) {
+    const ToolFlags& f = toolFlags;
+    const bool otherTool = f.hairGrower || f.comb || f.curler || f.straightener || f.softCurler || f.colour;
+    if (f.shampoo) {
+        addFoamPuff(finger);
+        playPaced("rubSound_3.mp3", 0.5f);
+    } else if (f.shower) {
+        m_showerParticles->setPosition(finger);
+    } else if (f.towel) {
+        m_towel->setPosition(finger);
+        playPaced("towel RUB.mp3", 0.75f);
+    } else if (f.steamer) {
+        m_steamParticles->setPosition(finger);
+    } else if (f.blower) {
+        m_blowerParticles->setPosition(finger);
+    } else if (f.scissor) {
+        playPaced("scissor cut.mp3", 0.55f);
+    } else if (f.trimmer) {
+        // The trimmer's loop is its sound; nothing follows the finger.
+    } else if (f.razor) {
+        playPaced("razer.mp3", 0.5f);
+    } else if (otherTool) {
+        m_otherToolParticles->setPosition(finger);
+        if (f.hairGrower)
+            playPaced("rubSound_3.mp3", 0.5f);
+        else if (f.comb)
+            playPaced("towel RUB.mp3", 0.75f);
+        else if (f.colour)
+            playPaced("EyeBlackRemover.mp3", 1.75f);
+        else
+            playPaced("HairStraightnerCurler.mp3", 1.45f);
+    }
+}
+
+void hairSalon::addFoamPuff(const Point& finger) {
+    Sprite* puff = Sprite::createWithTexture(m_foamBatch->getTexture());
+    addChild(puff, kPuffZOrder);
+    puff->setPosition(finger);
+    puff->setScale(0.3f + 0.2f * randomFraction());
+    const float life = 1.0f + unitRandom();
+    std::vector<Action*> drift;
+    for (const float share : {0.4f, 0.3f, 0.2f, 0.1f}) {
+        const float dx = unitRandom() * 100 - 50;
+        const float dy = unitRandom() * 100 - 50;
+        drift.push_back(MoveBy::create(share * life, Point(dx, dy)));
+    }
+    puff->runAction(Sequence::create(Spawn::create(ScaleTo::create(life, 0.0f), Sequence::create(drift)),
+                                     RemoveSelf::create()));
+}
+
+void hairSalon::onTouchEnded(Touch* touch, Event* event) {
+    JobScene::onTouchEnded(touch, event);
+    isToolInUse = false;
+    m_character.returnIrises();
+    runtime().audio().stopEffect(SFX);
+    if (isBlinkStopped()) startEyeBlinkFromStop();
+    LipAction(0);
+    for (ParticleSystem* system : {m_showerParticles, m_steamParticles, m_blowerParticles, m_otherToolParticles})
+        system->stopSystem();
+    m_towel->setPosition(kParkPoint);
+    checkViewDone();
+    toolFlags = {};
+    frontGrabList.clear();
+    backGrabList.clear();
 }
 
 void hairSalon::pressDone() {
@@ -409,6 +646,301 @@ void hairSalon::checkViewDone() {
         Sequence::create(ScaleTo::create(kDonePulseSeconds, 1.0f), ScaleTo::create(kDonePulseSeconds, 0.9f))));
 }
 
+// ---- The tools at work.
+
 void hairSalon::update(float /*dt*/) {
-    // The tools' blocks join here; with no tool flag set a frame does nothing.
+    // Every step is per frame: the 60 frames a second set the pace.
+    const Point f = m_touchPoint;
+    const ToolFlags& t = toolFlags;
+    if (t.towel) towelBlock(f);
+    else if (t.shampoo) shampooBlock(f);
+    else if (t.shower) showerBlock(f);
+    else if (t.comb) combBlock(f);
+    else if (t.blower) blowerBlock(f);
+    else if (t.hairGrower) hairGrowerBlock(f);
+    else if (t.scissor) cutBlock(f, Cutter::Scissor);
+    else if (t.trimmer) cutBlock(f, Cutter::Trimmer);
+    else if (t.razor) cutBlock(f, Cutter::Razor);
+    else if (t.straightener) styleBlock(f, kStraightTag);
+    else if (t.curler) styleBlock(f, kCurlTag);
+    else if (t.softCurler) styleBlock(f, kSoftCurlTag);
+    else if (t.colour) colourBlock(f);
+    else if (t.steamer) steamerBlock(f);
+}
+
+Point hairSalon::inPiece(const Sprite* piece, const Point& f) const {
+    return piece->convertToNodeSpace(convertToWorldSpace(f));
+}
+
+Point hairSalon::onPiece(const Sprite* piece, const Point& local) const {
+    return convertToNodeSpace(piece->convertToWorldSpace(local));
+}
+
+float hairSalon::snapAlong(const Sprite* piece, int index, float y) {
+    const float h = piece->getContentSize().height;
+    const float rotation = piece->getRotation();
+    // A piece that hangs downward starts its grid at its root.
+    const float start = rotation > 90.0f && rotation < 270.0f ? 0.0f : (index % 2 == 0 ? 10.0f : 30.0f);
+    if (y >= h) return start;
+    for (float a = start, b = start + kSnapStep; a <= b; a += kSnapStep, b = std::min(a + kSnapStep, h)) {
+        if (a < y && y < b) return std::fabs(y - a) < std::fabs(y - b) ? a : b;
+    }
+    return start;
+}
+
+void hairSalon::removeFrom(bool front, bool drops, int slot) {
+    if (drops)
+        front ? removeShowerDropFront(slot) : removeShowerDropBack(slot);
+    else
+        front ? removeShmpooBubbleFront(slot) : removeShmpooBubbleBack(slot);
+}
+
+namespace {
+
+Rect squareAround(const Point& p, float side) { return Rect(p.x - side / 2, p.y - side / 2, side, side); }
+
+float distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+bool isShort(const Sprite* piece) { return double(piece->getScaleY()) < 0.2; }
+
+float lateral(const Sprite* piece, const Point& local) { return std::fabs(local.x - piece->getContentSize().width / 2); }
+
+// The washing tools' reach: the piece's box meets the target, or its root is near the finger.
+bool washHit(const Sprite* piece, const Rect& target, const Point& f, float rootSquare) {
+    return piece->getBoundingBox().intersectsRect(target) || squareAround(piece->getPosition(), rootSquare).containsPoint(f);
+}
+
+// Near the centre line, or a short piece over a wider band.
+bool lateralPasses(const Sprite* piece, float distanceAcross, float tolerance, float shortBand) {
+    return distanceAcross < tolerance || (distanceAcross < shortBand && isShort(piece));
+}
+
+bool allFarFrom(const std::vector<Sprite*>& pool, int count, const Point& q, float gap) {
+    for (int k = 0; k < count; ++k)
+        if (distance(pool[std::size_t(k)]->getPosition(), q) < gap) return false;
+    return true;
+}
+
+}  // namespace
+
+void hairSalon::towelBlock(const Point& f) {
+    struct PoolRef {
+        std::vector<Sprite*>* pool;
+        int* count;
+        const std::vector<Sprite*>* pieces;
+        bool front, drops;
+    };
+    for (const PoolRef& p : {PoolRef{&frontFoamPool, &frontFoamCount, &frontHair, true, false},
+                             PoolRef{&backFoamPool, &backFoamCount, &backHair, false, false},
+                             PoolRef{&frontDropPool, &frontDropCount, &frontHair, true, true},
+                             PoolRef{&backDropPool, &backDropCount, &backHair, false, true}}) {
+        for (int i = *p.count - 1; i >= 0; --i) {
+            Sprite* entry = (*p.pool)[std::size_t(i)];
+            if (!entry->getBoundingBox().intersectsCircle(f, kTowelReach)) continue;
+            const std::size_t piece = std::size_t(entry->getTag() % kPoolTagBase);
+            if (piece < p.pieces->size()) clearWetMark((*p.pieces)[piece]);
+            removeFrom(p.front, p.drops, i);
+        }
+    }
+}
+
+void hairSalon::settleAlong(const Point& f, const Rect& target, float tolerance,
+                            const std::function<void(bool, int, const Point&)>& settle) {
+    for (const bool front : {true, false}) {
+        const std::vector<Sprite*>& pieces = front ? frontHair : backHair;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            Sprite* piece = pieces[i];
+            if (!washHit(piece, target, f, 150)) continue;
+            const Point local = inPiece(piece, f);
+            if (!lateralPasses(piece, lateral(piece, local), tolerance, 150)) continue;
+            clearWetMark(piece);
+            const Point q = onPiece(piece, Point(piece->getContentSize().width / 2, snapAlong(piece, int(i), local.y)));
+            if (distance(q, f) < 20) settle(front, int(i), q);
+        }
+    }
+}
+
+void hairSalon::shampooBlock(const Point& f) {
+    settleAlong(f, squareAround(f, 10), 20, [this](bool front, int i, const Point& q) {
+        // New foam washes the drops of its layer around it away.
+        const std::vector<Sprite*>& drops = front ? frontDropPool : backDropPool;
+        for (int k = (front ? frontDropCount : backDropCount) - 1; k >= 0; --k)
+            if (distance(drops[std::size_t(k)]->getPosition(), q) < 70) removeFrom(front, true, k);
+        if (front ? allFarFrom(frontFoamPool, frontFoamCount, q, 20) : allFarFrom(backFoamPool, backFoamCount, q, 20))
+            front ? addShmpooBubbleFront(q, i) : addShmpooBubbleBack(q, i);
+    });
+}
+
+void hairSalon::showerBlock(const Point& f) {
+    for (const bool front : {true, false}) {
+        const std::vector<Sprite*>& pieces = front ? frontHair : backHair;
+        std::vector<Sprite*>& foam = front ? frontFoamPool : backFoamPool;
+        for (int k = (front ? frontFoamCount : backFoamCount) - 1; k >= 0; --k) {
+            Sprite* entry = foam[std::size_t(k)];
+            if (!entry->getBoundingBox().intersectsCircle(f, 20)) continue;
+            const std::size_t piece = std::size_t(entry->getTag() % kPoolTagBase);
+            if (piece < pieces.size()) clearWetMark(pieces[piece]);
+            removeFrom(front, false, k);
+        }
+    }
+    const Rect target = squareAround(f, 10);
+    for (const bool front : {true, false}) {
+        const std::vector<Sprite*>& pieces = front ? frontHair : backHair;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            Sprite* piece = pieces[i];
+            if (!washHit(piece, target, f, 150)) continue;
+            if (!lateralPasses(piece, lateral(piece, inPiece(piece, f)), 20, 150)) continue;
+            // A wet piece has had its drops; it gets more only once it has been dried.
+            if (piece->getRotation() == kWetRotation) continue;
+            piece->setRotation(kWetRotation);
+            const int tag = int(i) + kPoolTagBase;
+            for (const bool drops : {false, true}) {
+                const std::vector<Sprite*>& pool =
+                    drops ? (front ? frontDropPool : backDropPool) : (front ? frontFoamPool : backFoamPool);
+                const int count = drops ? (front ? frontDropCount : backDropCount) : (front ? frontFoamCount : backFoamCount);
+                for (int k = count - 1; k >= 0; --k)
+                    if (pool[std::size_t(k)]->getTag() == tag) removeFrom(front, drops, k);
+            }
+            const float wetLength = piece->getContentSize().height * piece->getScaleY();
+            const float x = piece->getContentSize().width / 2;
+            float y = i % 2 == 0 ? 10.0f : 30.0f;
+            do {
+                const Point at = onPiece(piece, Point(x, y));
+                front ? addShowerDropFront(at, int(i)) : addShowerDropBack(at, int(i));
+                y += kShowerDropStep;
+            } while (y < wetLength);
+        }
+    }
+}
+
+void hairSalon::blowerBlock(const Point& f) {
+    for (const std::vector<Sprite*>* pieces : {&frontHair, &backHair}) {
+        for (Sprite* piece : *pieces) {
+            const Point root = piece->getPosition();
+            const float theta = std::atan2(f.y - root.y, f.x - root.x);
+            if (isShort(piece)) continue;
+            // Single precision, a multiply then an add: straight above the root gives 180.0.
+            const float turned = theta * -57.29578f;
+            piece->setRotation(turned + 270.0f);
+            if (piece->getNumberOfRunningActions() > 0) continue;
+            const int tag = piece->getTag();
+            piece->runAction(
+                Animate::create(Animation::create({hairImage(tag, 2), hairImage(tag, 1)}, kFlutterFrameSeconds)));
+        }
+    }
+}
+
+void hairSalon::steamerBlock(const Point& f) {
+    // The steam box rises from the finger.
+    settleAlong(f, Rect(f.x - 40, f.y, 80, 80), 50, [this](bool front, int i, const Point& q) {
+        if (front ? allFarFrom(frontDropPool, frontDropCount, q, 20) : allFarFrom(backDropPool, backDropCount, q, 20))
+            front ? addShowerDropFront(q, i) : addShowerDropBack(q, i);
+    });
+}
+
+void hairSalon::combBlock(const Point& f) {
+    for (const bool front : {true, false}) {
+        const std::vector<Sprite*>& pieces = front ? frontHair : backHair;
+        for (const Point& entry : front ? frontGrabList : backGrabList) {
+            const auto index = std::size_t(entry.x);
+            if (index >= pieces.size()) continue;
+            Sprite* piece = pieces[index];
+            if (!piece->getBoundingBox().intersectsCircle(f, kCombReach)) continue;
+            if (!(lateral(piece, inPiece(piece, f)) < kCombFollowBand)) continue;
+            const Point root = piece->getPosition();
+            float a = std::atan2(f.y - root.y, f.x - root.x) * -57.29578f + 90.0f;
+            if (a < 0) a += 360.0f;
+            const float d = std::fabs(a - entry.y);
+            if (d < 60.0f || d > 350.0f) piece->setRotation(a);
+        }
+    }
+}
+
+void hairSalon::hairGrowerBlock(const Point& f) {
+    const Rect target = squareAround(f, 10);
+    for (const std::vector<Sprite*>* pieces : {&frontHair, &backHair}) {
+        for (Sprite* piece : *pieces) {
+            const float length = piece->getScaleY();
+            if (!(length < 1.0f)) continue;
+            if (!washHit(piece, target, f, 150)) continue;
+            if (!lateralPasses(piece, lateral(piece, inPiece(piece, f)), 50, 150)) continue;
+            if (double(length) <= 0.051) {
+                // A shaved or trimmed piece grows back in the natural colour.
+                colorIndex = kColorCount;
+                piece->setColor(getHairColor());
+                colorIndex = 0;
+            }
+            piece->setOpacity(255);
+            piece->setScale(1.0f, std::min(float(double(length) + 0.2), 1.0f));
+        }
+    }
+}
+
+void hairSalon::cutBlock(const Point& f, Cutter cutter) {
+    const Rect target = squareAround(f, 60);
+    for (const std::vector<Sprite*>* pieces : {&frontHair, &backHair}) {
+        for (Sprite* piece : *pieces) {
+            const double length = double(piece->getScaleY());
+            const bool enters = cutter == Cutter::Scissor   ? length > 0.2
+                                : cutter == Cutter::Trimmer ? length > 0.05
+                                                            : piece->getOpacity() != 0;
+            if (!enters || !piece->getBoundingBox().intersectsRect(target)) continue;
+            const Point local = inPiece(piece, f);
+            const Size size = piece->getContentSize();
+            if (!(distance(f, onPiece(piece, Point(size.width / 2, local.y))) < 50)) continue;
+            const float cut = local.y / size.height;
+            if (!(piece->getScaleY() > cut)) continue;
+            const float scaleX = piece->getScaleX();
+            const float old = piece->getScaleY();
+            piece->setScaleY(cut);
+            if (cutter == Cutter::Scissor) {
+                if (double(piece->getScaleY()) < 0.2) piece->setScaleY(kShortLength);
+            } else if (double(piece->getScaleY()) < 0.05) {
+                piece->setScale(kStubLength);
+                if (cutter == Cutter::Razor) piece->setOpacity(0);
+            }
+            const float now = piece->getScaleY();
+            // A piece already at its floor is not shortened: nothing falls from it.
+            if (now < old) dropCutOff(piece, local, old, now, scaleX);
+        }
+    }
+}
+
+void hairSalon::dropCutOff(Sprite* piece, const Point& local, float oldLength, float cutLength, float scaleX) {
+    Sprite* cutOff = Sprite::create(hairImage(piece->getTag(), 1));
+    addChild(cutOff, piece->getLocalZOrder());
+    cutOff->setAnchorPoint(piece->getAnchorPoint());
+    cutOff->setRotation(piece->getRotation());
+    cutOff->setColor(piece->getColor());
+    cutOff->setPosition(onPiece(piece, local));
+    cutOff->setScale(scaleX, std::max(oldLength - cutLength, kStubLength));
+    const float r1 = unitRandom();
+    const float r2 = unitRandom();
+    cutOff->runAction(Sequence::create(
+        Spawn::create(JumpBy::create(kCutOffFallSeconds, Point(0, layout::byOrientation(-2268.0f, -2524.0f)), 20 + 30 * r1, 1),
+                      RotateBy::create(1.0f, 100 * r2 - 50)),
+        RemoveSelf::create()));
+}
+
+void hairSalon::styleBlock(const Point& f, int tag) {
+    const Rect target = squareAround(f, 50);
+    const std::string image = hairImage(tag, 1);
+    for (const std::vector<Sprite*>* pieces : {&frontHair, &backHair}) {
+        for (Sprite* piece : *pieces) {
+            if (!(double(piece->getScaleY()) > 0.2) || !piece->getBoundingBox().intersectsRect(target)) continue;
+            if (!(lateral(piece, inPiece(piece, f)) < 20)) continue;
+            piece->setTag(tag);
+            piece->setTexture(image);
+        }
+    }
+}
+
+void hairSalon::colourBlock(const Point& f) {
+    const Rect target = squareAround(f, 10);
+    for (const std::vector<Sprite*>* pieces : {&frontHair, &backHair}) {
+        for (Sprite* piece : *pieces) {
+            if (piece->getOpacity() == 0 || !washHit(piece, target, f, 100)) continue;
+            if (lateralPasses(piece, lateral(piece, inPiece(piece, f)), 20, 100)) piece->setColor(getHairColor());
+        }
+    }
 }

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@
 #include "jobs/beauty/GirlCharacter.h"
 #include "jobs/beauty/hairSalonData.h"
 #include "shell/ScrollLayerOwner.h"
+
+namespace engine {
+class Event;
+class Touch;
+}  // namespace engine
 
 namespace engine {
 class Layer;
@@ -116,8 +122,21 @@ public:
     void removeShowerDropFront(int slot);
     void removeShowerDropBack(int slot);
 
-    // The tools' work on the hair, once a frame.
+    // The tools' work on the hair, once a frame: the block of the first set flag in the order
+    // towel, shampoo, shower, comb, blower, hair grower, scissor, trimmer, razor, straightener,
+    // curler, soft curler, colour, steamer. The frame time is not used.
     void update(float dt) override;
+
+    // Touch-down past the frame's gates: the Done press, a pick on the panel or the start of
+    // the picked tool outside it, then the comb's grab. Move: the irises, the used slot and the
+    // tool's feedback. Lift and cancel: everything the touch started stops, then the finish
+    // rule.
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+
+    // The panel's column in the layer's space, edges included: no tool starts and no slot is
+    // marked there.
+    engine::Rect panelRect() const;
 
     // ---- State, as the salon's parts share it.
     int level() const { return m_level; }
@@ -159,6 +178,10 @@ public:
         bool comb = false;
     };
     ToolFlags toolFlags;
+    // The comb's grabbed pieces: (index, rotation at the grab), filled at the touch-down that
+    // starts the comb and emptied at its lift.
+    std::vector<engine::Point> frontGrabList;
+    std::vector<engine::Point> backGrabList;
 
     int colorIndex = 0;
     // Each list holds kPoolSize sprites, each retained; entries 0 .. count − 1 are active.
@@ -186,6 +209,42 @@ protected:
     void jobTouchBegan(const engine::Point& point) override;
 
 private:
+    // ---- Touch.
+    bool pick(const engine::Point& finger);
+    void startTool(const engine::Point& finger);
+    void grabHair(const engine::Point& finger);
+    void markUsedSlot();
+    void toolFeedback(const engine::Point& finger);
+    void playPaced(const char* sound, float pace);
+    void addFoamPuff(const engine::Point& finger);
+    void restartParticles(engine::ParticleSystem* system, const engine::Point& finger);
+    void startLoop(const char* sound);
+
+    // ---- The tools' blocks (the finger point F in the layer's space).
+    void towelBlock(const engine::Point& f);
+    void shampooBlock(const engine::Point& f);
+    void showerBlock(const engine::Point& f);
+    void combBlock(const engine::Point& f);
+    void blowerBlock(const engine::Point& f);
+    void hairGrowerBlock(const engine::Point& f);
+    enum class Cutter { Scissor, Trimmer, Razor };
+    void cutBlock(const engine::Point& f, Cutter cutter);
+    void styleBlock(const engine::Point& f, int tag);
+    void colourBlock(const engine::Point& f);
+    void steamerBlock(const engine::Point& f);
+    // The shampoo's and the steamer's walk: for each piece within reach, its wet mark cleared,
+    // the point on it where foam or a drop settles, when that lies within 20 of the finger.
+    void settleAlong(const engine::Point& f, const engine::Rect& target, float tolerance,
+                     const std::function<void(bool front, int piece, const engine::Point& at)>& settle);
+    void dropCutOff(engine::Sprite* piece, const engine::Point& local, float oldLength, float cutLength, float scaleX);
+    // F in the piece's own space, and a point of the piece in the layer's space.
+    engine::Point inPiece(const engine::Sprite* piece, const engine::Point& f) const;
+    engine::Point onPiece(const engine::Sprite* piece, const engine::Point& local) const;
+    // Where along a piece foam or steam settles for the finger at local y.
+    static float snapAlong(const engine::Sprite* piece, int index, float y);
+    // The pool's remove by layer and kind.
+    void removeFrom(bool front, bool drops, int slot);
+
     void createPools();
     void createParticleSystems();
     void pressDone();

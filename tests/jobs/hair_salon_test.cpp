@@ -23,58 +23,17 @@
 #include "shell/globals.h"
 #include "shell/stored_keys.h"
 #include "tests/support/play_helpers.h"
+#include "tests/jobs/hair_salon_fixture.h"
 #include "tests/support/shell_fixture.h"
 
 namespace {
 
 using engine::Point;
 using engine::Sprite;
+using hair_salon_test::HairSalonTest;
+using hair_salon_test::kNatural;
+using hair_salon_test::kPark;
 namespace hs = hair_salon;
-
-constexpr Point kPark{100000, 100000};
-constexpr engine::Color3B kNatural{30, 30, 30};
-
-class HairSalonTest : public engine_test::ShellFixture {
-protected:
-    // Job 10 at the stored value `stored` ("userLevelat10"), the girl drawn from `girlRandom`
-    // (look = value % 3 + 1); one frame run, input not yet on.
-    hairSalon* openSalonStored(int stored, std::uint32_t girlRandom = 0) {
-        whichLevel = 10;
-        rewardValue = 320;
-        settings().setInteger(keys::userLevelAt(10), stored);
-        scriptRandom({girlRandom});
-        rt().sceneManager().replaceScene(hairSalon::createScene());
-        frames(1);
-        hairSalon* salon = runningLayer<hairSalon>();
-        EXPECT_NE(salon, nullptr);
-        return salon;
-    }
-    hairSalon* openSalon(int level, std::uint32_t girlRandom = 0) { return openSalonStored(level - 1, girlRandom); }
-    hairSalon* openSalonWithInput(int level) {
-        hairSalon* salon = openSalon(level);
-        advance(JobScene::kInputDelaySeconds);
-        return salon;
-    }
-    // A tap on a point of the salon layer.
-    void tapInSalon(hairSalon* salon, Point layerPoint) {
-        const Point world = salon->convertToWorldSpace(layerPoint);
-        tap(world.x, world.y);
-    }
-    int played(const char* file) { return engine_test::effectsPlayed(audioLog(), file); }
-    static ScrollLayer* pagerOf(hairSalon* salon) {
-        for (engine::Node* child : salon->getChildren())
-            if (auto* pager = dynamic_cast<ScrollLayer*>(child)) return pager;
-        return nullptr;
-    }
-    static int openTools(hairSalon* salon) {
-        return int(std::count_if(salon->panelTools.begin(), salon->panelTools.end(),
-                                 [](Sprite* tool) { return tool->getOpacity() == 255; }));
-    }
-    // Marks the first n used slots.
-    static void markSlots(hairSalon* salon, int n) {
-        for (int i = 0; i < n; ++i) salon->usedSlots[std::size_t(i)] = 1;
-    }
-};
 
 // ---- The salon built at each level.
 
