@@ -15,7 +15,6 @@
 #include "engine/sprite_batch_node.h"
 #include "jobs/beauty/BeautyToolPanel.h"
 #include "jobs/beauty/HairStyleTable.h"
-#include "shell/CongratulationPopup.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
 #include "shell/layout.h"
@@ -50,8 +49,6 @@ constexpr float kLipPulseScaleY = 0.9f;
 
 // A random fraction in [0, 1].
 float randomFraction() { return float(double(engine::arc4random()) / 4294967295.0); }
-// arc4random × 2^−32, in [0, 1).
-float unitRandom() { return float(double(engine::arc4random()) / 4294967296.0); }
 
 // The picked tool pulses.
 constexpr float kPickPulseSeconds = 0.3f;
@@ -589,11 +586,11 @@ void hairSalon::addFoamPuff(const Point& finger) {
     addChild(puff, kPuffZOrder);
     puff->setPosition(finger);
     puff->setScale(0.3f + 0.2f * randomFraction());
-    const float life = 1.0f + unitRandom();
+    const float life = 1.0f + randomUnit();
     std::vector<Action*> drift;
     for (const float share : {0.4f, 0.3f, 0.2f, 0.1f}) {
-        const float dx = unitRandom() * 100 - 50;
-        const float dy = unitRandom() * 100 - 50;
+        const float dx = randomUnit() * 100 - 50;
+        const float dy = randomUnit() * 100 - 50;
         drift.push_back(MoveBy::create(share * life, Point(dx, dy)));
     }
     puff->runAction(Sequence::create(Spawn::create(ScaleTo::create(life, 0.0f), Sequence::create(drift)),
@@ -622,10 +619,8 @@ void hairSalon::pressDone() {
     m_homeButton->setOpacity(kLeaving);
     m_doneButton->stopAllActions();
     m_doneButton->runAction(Sequence::create(ScaleTo::create(kButtonBounceSeconds, 0.9f),
-                                             ScaleTo::create(kButtonBounceSeconds, 1.0f), CallFunc::create([this] {
-                                                 if (CongratulationPopup* popup = createLayer<CongratulationPopup>())
-                                                     addChild(popup, kPopupZOrder);
-                                             })));
+                                             ScaleTo::create(kButtonBounceSeconds, 1.0f),
+                                             CallFunc::create([this] { addCongratulationPopup(); })));
 }
 
 void hairSalon::checkViewDone() {
@@ -914,8 +909,8 @@ void hairSalon::dropCutOff(Sprite* piece, const Point& local, float oldLength, f
     cutOff->setColor(piece->getColor());
     cutOff->setPosition(onPiece(piece, local));
     cutOff->setScale(scaleX, std::max(oldLength - cutLength, kStubLength));
-    const float r1 = unitRandom();
-    const float r2 = unitRandom();
+    const float r1 = randomUnit();
+    const float r2 = randomUnit();
     cutOff->runAction(Sequence::create(
         Spawn::create(JumpBy::create(kCutOffFallSeconds, Point(0, layout::byOrientation(-2268.0f, -2524.0f)), 20 + 30 * r1, 1),
                       RotateBy::create(1.0f, 100 * r2 - 50)),

@@ -6,7 +6,6 @@
 #include "engine/event_dispatcher.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
-#include "engine/transition_fade.h"
 #include "jobs/JobScene.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/LevelMap.h"
@@ -61,13 +60,6 @@ protected:
         return job;
     }
     int played(const char* file) { return engine_test::effectsPlayed(audioLog(), file); }
-    bool fadingToMap() {
-        auto* fade = dynamic_cast<engine::TransitionFade*>(runningScene());
-        if (!fade) return false;
-        for (engine::Node* child : fade->getInScene()->getChildren())
-            if (dynamic_cast<LevelMap*>(child)) return true;
-        return false;
-    }
 };
 
 TEST_F(JobSceneTest, TheFrameIsSqueezedWithTheHomeButtonNearTheLeftEdge) {
@@ -113,10 +105,10 @@ TEST_F(JobSceneTest, HomeBouncesThenFadesToTheMapAndClosesTheGateAtOnce) {
     tapNode(job->target);
     EXPECT_EQ(played("TapButton.mp3"), 1);
     EXPECT_EQ(job->jobTouches, 0);
-    EXPECT_FALSE(fadingToMap());
+    EXPECT_FALSE(fadingTo<LevelMap>());
 
     advance(0.4);
-    EXPECT_TRUE(fadingToMap());
+    EXPECT_TRUE(fadingTo<LevelMap>());
     advance(1.0);
     EXPECT_NE(runningLayer<LevelMap>(), nullptr);
     EXPECT_EQ(engine_test::audioCalls(audioLog(), "stopAllEffects"), 0) << "the home press stops no sound";
@@ -137,7 +129,7 @@ TEST_F(JobSceneTest, TheBackKeyStopsAllEffectsAndFadesToTheMapAtOnce) {
     EXPECT_EQ(played("TapButton.mp3"), 0);
     EXPECT_EQ(job->homeButton()->getScale(), 1.0f) << "no bounce";
     frames(1);
-    EXPECT_TRUE(fadingToMap());
+    EXPECT_TRUE(fadingTo<LevelMap>());
     advance(1.0);
     EXPECT_NE(runningLayer<LevelMap>(), nullptr);
 }
