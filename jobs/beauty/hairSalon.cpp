@@ -880,8 +880,10 @@ void hairSalon::cutBlock(const Point& f, Cutter cutter) {
                                 : cutter == Cutter::Trimmer ? length > 0.05
                                                             : piece->getOpacity() != 0;
             if (!enters || !piece->getBoundingBox().intersectsRect(target)) continue;
-            const Point local = inPiece(piece, f);
             const Size size = piece->getContentSize();
+            // A strand whose image is missing has no length to cut along.
+            if (!(size.height > 0)) continue;
+            const Point local = inPiece(piece, f);
             if (!(distance(f, onPiece(piece, Point(size.width / 2, local.y))) < 50)) continue;
             const float cut = local.y / size.height;
             if (!(piece->getScaleY() > cut)) continue;
