@@ -37,6 +37,8 @@
 #include "jobs/beauty/HairDesign.h"
 #include "jobs/beauty/MakeUpView.h"
 #include "jobs/beauty/MakeUpViewData.h"
+#include "jobs/beauty/hairSalon.h"
+#include "jobs/beauty/hairSalonData.h"
 #include "jobs/household/BabyCareView.h"
 #include "jobs/household/BabysittingView.h"
 #include "jobs/household/CafeteriaAttendant.h"
@@ -89,6 +91,22 @@ void fingerOnJob(Process& process, JobScene* job, Finger phase, engine::Point la
         case Finger::Up: input.queueTouchEnded(0, view); break;
     }
     process.frames(1);
+}
+
+// A finger put down on the first world point, then moved to the other point and back, one move a
+// frame, for as long as the job runs.
+void keepFingerMoving(Process& process, JobScene* job, engine::Point first, engine::Point second) {
+    engine::Runtime& rt = process.rt();
+    rt.eventDispatcher().queueTouchBegan(0, rt.sceneManager().convertDesignToView(first));
+    process.frames(1);
+    auto moves = std::make_shared<int>(0);
+    job->schedule(
+        [&rt, first, second, moves](float) {
+            const engine::Point to = ++*moves % 2 ? second : first;
+            rt.eventDispatcher().queueTouchMoved(0, rt.sceneManager().convertDesignToView(to));
+        },
+        0, "benchFinger");
+    process.frames(2);
 }
 
 // A player's tap at a point of the job layer's own space, a frame for the finger down and one
@@ -179,17 +197,28 @@ void prepareHairDesign(Process& process, JobScene* job) {
     engine::Sprite* guide = static_cast<HairDesign*>(job)->hintTool(0);
     const engine::Point first = guide->convertToWorldSpace({16, 55});
     const engine::Point second = guide->convertToWorldSpace({71, 55});
-    engine::Runtime& rt = process.rt();
-    rt.eventDispatcher().queueTouchBegan(0, rt.sceneManager().convertDesignToView(first));
-    process.frames(1);
-    auto moves = std::make_shared<int>(0);
-    job->schedule(
-        [&rt, first, second, moves](float) {
-            const engine::Point to = ++*moves % 2 ? second : first;
-            rt.eventDispatcher().queueTouchMoved(0, rt.sceneManager().convertDesignToView(to));
-        },
-        0, "benchFinger");
-    process.frames(2);
+    keepFingerMoving(process, job, first, second);
+}
+
+// The hair salon's busiest frame, at level 5: all four foam and drop pools full (4,000 pulsing
+// sprites on the hair) and the page-4 blower held over the head, the finger moving a little
+// every frame, so that every piece of hair turns and flutters in every frame.
+void prepareHairSalon(Process& process, JobScene* job) {
+    process.frames(120);  // the panel has slid in and input is on
+    auto* salon = static_cast<hairSalon*>(job);
+    for (int i = 0; i < hairSalon::kPoolSize; ++i) {
+        const engine::Point front = hair_salon::posFrontHair[std::size_t(i % hair_salon::kFrontPieceCount)];
+        const engine::Point back = hair_salon::posBackHair[std::size_t(i % hair_salon::kBackPieceCount)];
+        const engine::Point below(0, -float(i % 7) * 40);
+        salon->addShmpooBubbleFront(front + below, i % hair_salon::kFrontPieceCount);
+        salon->addShmpooBubbleBack(back + below, i % hair_salon::kBackPieceCount);
+        salon->addShowerDropFront(front + below, i % hair_salon::kFrontPieceCount);
+        salon->addShowerDropBack(back + below, i % hair_salon::kBackPieceCount);
+    }
+    salon->selectedTool = hair_salon::kBlowerPage4;
+    const engine::Point first = salon->convertToWorldSpace({680, 560});
+    const engine::Point second = salon->convertToWorldSpace({700, 540});
+    keepFingerMoving(process, job, first, second);
 }
 
 // Gift delivery at level 5: three boxes delivered, the fourth just dropped on its bubble, so the
@@ -461,12 +490,30 @@ constexpr ScreenCase kScreens[] = {
     // The end lasts 60 frames before the popup comes.
     {"CafeteriaAttendant", Screen::Job, 55, {9, 1, &prepareCafeteriaAttendant}},
     {"HairDesign", Screen::Job, 0, {12, 1, &prepareHairDesign}},
+    {"hairSalon", Screen::Job, 0, {10, 5, &prepareHairSalon}},
     // 100 frames: all of them within the 2.0 s of the win's big burst.
     {"MakeUpView", Screen::Job, 100, {13, 5, &prepareMakeUpView}},
     {"FoodPreparationWorker", Screen::Job, kSawingFrames, {14, 5, &prepareFoodPreparationWorker}},
     {"FoodGarnisherWorker", Screen::Job, 0, {16, 5, &prepareFoodGarnisherWorker}},
     {"FoodCooking", Screen::Job, kShakeFrames, {15, 5, &prepareFoodCooking}},
 };
+
+// Building a job's scene, as the job table builds it when the map starts the job (budget: the
+// salon, with its 4,000 pool sprites, at most 10 ms). The scene is released untimed.
+void BM_JobBuild(benchmark::State& state, int job) {
+    Process process;
+    process.boot();
+    process.frames(150);
+    whichLevel = job;
+    process.rt().settings().setInteger(keys::userLevelAt(job), 4);
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        engine::Scene* scene = job_table::createJobScene(job);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        benchmark::DoNotOptimize(scene);
+        process.rt().autoreleasePool().drain();
+    }
+}
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and
 // the splash's first frame drawn. Making the runtime and the folder is the host's part and is
@@ -529,6 +576,9 @@ const bool kRegistered = [] {
         l->Unit(benchmark::kMicrosecond);
         d->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("BM_JobBuild/hairSalon", [](benchmark::State& state) { BM_JobBuild(state, 10); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_TaxiDriveStep", BM_TaxiDriveStep)
         ->UseManualTime()
         ->Iterations(kTaxiDriveFrames)

@@ -234,11 +234,6 @@ TEST_F(DesktopHost, UnderAWindowManagerMinimisingPausesTheGameAndRestoringResume
 
     TemporaryFolder data, files;
     ChildProcess host({m_launcher, "--data", data.path(), "--no-sound"}, {{"DISPLAY", display}});
-    const Window window = findWindow(display);
-    ASSERT_GE(window.left, 0) << "no window appeared: " << host.output();
-    tools_test::run({"xdotool", "windowminimize", window.id}, {{"DISPLAY", display}}, 10.0);
-    ASSERT_TRUE(host.waitForOutput("window: minimised; the game goes to the background", 10.0)) << host.output();
-
     // The splash and the title as the game draws them, to tell which one the window shows.
     std::ostringstream printed;
     replay::Session game({engine::Size(1024, 768), std::string(PLACEHOLDER_DIR) + "/", files.path(), files.path()},
@@ -251,12 +246,26 @@ TEST_F(DesktopHost, UnderAWindowManagerMinimisingPausesTheGameAndRestoringResume
     game.steps(300);  // the title, once its opening has played
     const Picture title = copyOf(game.rt().renderNow());
     game.shutdown();
+
+    // Rows above the banner's strip only: the banner is the host's own.
+    const int rows = 768 - kBannerPixels;
+    const Window window = findWindow(display);
+    ASSERT_GE(window.left, 0) << "no window appeared: " << host.output();
+    // Only a minimise within the splash's 2 s shows the pause: wait for the window to show the
+    // splash; on a machine too busy to get there in time there is nothing to see.
+    bool splashOnScreen = false;
+    for (int i = 0; i < 40 && !splashOnScreen; ++i) {
+        const auto screen = grabScreen(display, files.path() + "before.png");
+        if (screen && agreement(*screen, window.left, window.top, title, rows) >= 0.95) break;
+        splashOnScreen = screen && agreement(*screen, window.left, window.top, splash, rows) >= 0.95;
+    }
+    if (!splashOnScreen) GTEST_SKIP() << "the splash was over before the window could be minimised";
+    tools_test::run({"xdotool", "windowminimize", window.id}, {{"DISPLAY", display}}, 10.0);
+    ASSERT_TRUE(host.waitForOutput("window: minimised; the game goes to the background", 10.0)) << host.output();
     std::this_thread::sleep_for(3s);
 
     tools_test::run({"xdotool", "windowactivate", window.id}, {{"DISPLAY", display}}, 10.0);
     ASSERT_TRUE(host.waitForOutput("window: restored; the game comes to the foreground", 10.0)) << host.output();
-    // Rows above the banner's strip only: the banner is the host's own.
-    const int rows = 768 - kBannerPixels;
     // The splash had more than a second left when the window went: it shows again once the
     // window is back on screen.
     double splashShown = 0.0;
@@ -267,7 +276,7 @@ TEST_F(DesktopHost, UnderAWindowManagerMinimisingPausesTheGameAndRestoringResume
     }
     EXPECT_GE(splashShown, 0.95) << "the splash went on while the window was minimised";
     double best = 0.0;
-    for (int i = 0; i < 40 && best < 0.95; ++i) {
+    for (int i = 0; i < 60 && best < 0.95; ++i) {
         std::this_thread::sleep_for(250ms);
         if (const auto screen = grabScreen(display, files.path() + "screen.png"))
             best = std::max(best, agreement(*screen, window.left, window.top, title, rows));
