@@ -120,7 +120,10 @@ Node* JobScene::busyCarrier() { return m_background ? static_cast<Node*>(m_backg
 void JobScene::endJob() {
     setParticle(this, layout::screenCentre(), true);
     m_homeButton->setOpacity(kBusy);
-    busyCarrier()->runAction(Sequence::create(DelayTime::create(kEndDelaySeconds), CallFunc::create([this] {
-        if (CongratulationPopup* popup = createLayer<CongratulationPopup>()) addChild(popup, kPopupZOrder);
-    })));
+    busyCarrier()->runAction(
+        Sequence::create(DelayTime::create(kEndDelaySeconds), CallFunc::create([this] { addCongratulationPopup(); })));
+}
+
+void JobScene::addCongratulationPopup() {
+    if (CongratulationPopup* popup = createLayer<CongratulationPopup>()) addChild(popup, kPopupZOrder);
 }

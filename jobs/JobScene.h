@@ -84,6 +84,9 @@ protected:
     // The default end: the big star burst, the home button latched, and 1.0 s later (a delay
     // on the background, the busy lock) the congratulation popup at z-order 1000.
     void endJob();
+    // Builds the congratulation popup and adds it at z-order 1000 now (nothing when it cannot
+    // be built); for the jobs that end through a Done button of their own.
+    void addCongratulationPopup();
     // The node that carries delays meant as the background busy lock: the background, or the
     // layer itself in a job that has none.
     engine::Node* busyCarrier();

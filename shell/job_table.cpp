@@ -7,6 +7,7 @@
 #include "engine/transition_fade.h"
 #include "jobs/JobScene.h"
 #include "jobs/beauty/HairDesign.h"
+#include "jobs/beauty/SpaView.h"
 #include "jobs/beauty/hairSalon.h"
 #include "jobs/household/DishWasher.h"
 #include "jobs/household/GiftDelivery.h"
@@ -35,7 +36,7 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &bareJob<8>,               // TaxiDriverView
     &bareJob<9>,               // CafeteriaAttendant
     &hairSalon::createScene,   // 10
-    &bareJob<11>,              // SpaView
+    &SpaView::createScene,     // 11
     &HairDesign::createScene,  // 12
     &bareJob<13>,              // MakeUpView
     &bareJob<14>,              // FoodPreparationWorker
