@@ -32,6 +32,8 @@
 #include "engine/sprite.h"
 #include "jobs/JobScene.h"
 #include "jobs/beauty/HairDesign.h"
+#include "jobs/beauty/SpaView.h"
+#include "jobs/beauty/SpaViewData.h"
 #include "jobs/household/GiftDelivery.h"
 #include "jobs/household/GiftPakaging.h"
 #include "shell/CongratulationPopup.h"
@@ -83,6 +85,32 @@ void prepareHairDesign(Process& process, JobScene* job) {
         },
         0, "benchFinger");
     process.frames(2);
+}
+
+// The spa's shower held still over the face at level 1, once the charcoal mask is rubbed on:
+// three droplets leave its head every frame and each lives 0.6 to 0.9 s, so some 150 are in
+// flight, landing and counting hits on the water drops. The finger never moves again, so the
+// shower's completion (tested on moves) never comes.
+void prepareSpaView(Process& process, JobScene* job) {
+    auto* spa = static_cast<SpaView*>(job);
+    engine::Runtime& rt = process.rt();
+    auto touch = [&](void (engine::EventDispatcher::*queue)(int, engine::Point), engine::Point world) {
+        (rt.eventDispatcher().*queue)(0, rt.sceneManager().convertDesignToView(world));
+        process.frames(1);
+    };
+    auto toolCentre = [](const engine::Sprite* tool) {
+        const engine::Rect box = tool->getBoundingBox();
+        return tool->getParent()->convertToWorldSpace(engine::Point(box.midX(), box.midY()));
+    };
+    auto finger = [spa](engine::Point spot) { return spa->convertToWorldSpace(spot - spa::kAboveFinger); };
+    process.frames(120);  // the panel swung in, input on, page 1's busy second over
+    touch(&engine::EventDispatcher::queueTouchBegan, toolCentre(spa->tool(0)));
+    for (const engine::Point& spot : spa::kFaceSpots) touch(&engine::EventDispatcher::queueTouchMoved, finger(spot));
+    touch(&engine::EventDispatcher::queueTouchEnded, finger(spa::kFaceSpots.back()));
+    process.frames(40);  // the hand back and the shower lit
+    touch(&engine::EventDispatcher::queueTouchBegan, toolCentre(spa->tool(1)));
+    touch(&engine::EventDispatcher::queueTouchMoved, finger(spa::kFaceCentre));
+    process.frames(60);
 }
 
 // Gift delivery at level 5: three boxes delivered, the fourth just dropped on its bubble, so the
@@ -239,6 +267,7 @@ constexpr ScreenCase kScreens[] = {
     {"Popup", Screen::Popup, 0},
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
     {"HairDesign", Screen::Job, 0, {12, 1, &prepareHairDesign}},
+    {"SpaView", Screen::Job, 0, {11, 1, &prepareSpaView}},
     {"GiftPakaging", Screen::Job, kPuffFrames, {6, 5, &prepareGiftPakaging}},
     {"GiftDelivery", Screen::Job, kDeliveryFrames, {7, 5, &prepareGiftDelivery}},
 };
