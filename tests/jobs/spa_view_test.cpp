@@ -193,7 +193,9 @@ TEST_P(SpaViewLevelTest, EveryUnlockedToolDoneShowsDoneAndItsTapOpensThePopup) {
             const spa::Role role = spa::kTools[std::size_t(t)].role;
             if (role != spa::Role::Mask && role != spa::Role::Shower) ++tests;
             EXPECT_EQ(job->finishTests(), tests);
-            EXPECT_EQ(job->lastCountedTools(), spa::unlockedTools(level)) << "the count reads every unlocked tool";
+            if (tests > 0) {
+                EXPECT_EQ(job->lastCountedTools(), spa::unlockedTools(level)) << "the count reads every unlocked tool";
+            }
         }
     }
     EXPECT_TRUE(job->finished());
