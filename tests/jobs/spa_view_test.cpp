@@ -192,6 +192,14 @@ TEST_P(SpaViewLevelTest, EveryUnlockedToolDoneShowsDoneAndItsTapOpensThePopup) {
             // Masks and showers run no finish test; the rest run one each.
             const spa::Role role = spa::kTools[std::size_t(t)].role;
             if (role != spa::Role::Mask && role != spa::Role::Shower) ++tests;
+            if (role == spa::Role::Towel) {
+                // The towel's back step: the page's mask ready again, the towel resting.
+                const spa::MaskPage* mp = spa::maskPageOfTool(t);
+                EXPECT_EQ(job->tool(t)->getOpacity(), t == spa::kPinkTowel ? 105 : 150);
+                EXPECT_EQ(job->tool(mp->mask)->getOpacity(), 255);
+                EXPECT_EQ(job->pageHead(mp->head)->getOpacity(), 255);
+                EXPECT_EQ(job->tool(mp->shower)->getOpacity(), 150);
+            }
             EXPECT_EQ(job->finishTests(), tests);
             if (tests > 0) {
                 EXPECT_EQ(job->lastCountedTools(), spa::unlockedTools(level)) << "the count reads every unlocked tool";
@@ -717,6 +725,21 @@ TEST_F(SpaViewTest, APageHeadThatPicksNothingPlaysTheHintOnItsTools) {
     EXPECT_EQ(played("Sparkle_3.mp3"), 1);
     EXPECT_GT(runningActions(job->tool(10)), 0u);
     EXPECT_GT(runningActions(job->tool(11)), 0u);
+}
+
+// Kept as the game has it: while the panel settles back after a short drag, the page above
+// still peeks in, and its tools can be picked.
+TEST_F(SpaViewTest, ATouchDuringTheSnapBackPicksAToolOfThePageAbove) {
+    SpaView* job = openJob(5);
+    drag({Point(150, 350), Point(150, 200)}, 0.1);
+    EXPECT_EQ(job->currentPage(), 1);
+    EXPECT_EQ(runningActions(job->background()), 0u);
+    const Point at = centreOf(job->tool(3));
+    ASSERT_GT(at.y, 600.0f);
+    ASSERT_LT(at.y, 768.0f);
+    down(at.x, at.y);
+    EXPECT_EQ(job->selectedTool(), 3) << "the pink face mask of page 2";
+    EXPECT_EQ(job->currentPage(), 1);
 }
 
 TEST_F(SpaViewTest, AHeldToolKeepsThePanelFromPaging) {
