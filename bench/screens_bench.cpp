@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -32,15 +33,24 @@
 #include "engine/sprite.h"
 #include "jobs/JobScene.h"
 #include "jobs/beauty/HairDesign.h"
+#include "jobs/beauty/MakeUpView.h"
+#include "jobs/beauty/MakeUpViewData.h"
 #include "jobs/beauty/SpaView.h"
 #include "jobs/beauty/SpaViewData.h"
+#include "jobs/household/BabyCareView.h"
+#include "jobs/household/BabysittingView.h"
+#include "jobs/household/CafeteriaAttendant.h"
+#include "jobs/household/FoodGarnisherWorker.h"
 #include "jobs/household/GiftDelivery.h"
 #include "jobs/household/GiftPakaging.h"
+#include "jobs/household/TaxiDriverView.h"
+#include "jobs/household/VehicleCleaning.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/DressupView.h"
 #include "shell/GameApp.h"
 #include "shell/LevelMap.h"
 #include "shell/MainScreen.h"
+#include "shell/ScrollLayer.h"
 #include "shell/globals.h"
 #include "shell/job_table.h"
 #include "shell/screen_factory.h"
@@ -64,6 +74,88 @@ struct JobCase {
 };
 
 // Jobs' preparations, one function each, named after the job.
+
+enum class Finger { Down, Move, Up };
+
+// One touch event at a point of the job layer's own space, sent as the host sends it, and the
+// frame that delivers it.
+void fingerOnJob(Process& process, JobScene* job, Finger phase, engine::Point layerPoint) {
+    const engine::Point view = process.rt().sceneManager().convertDesignToView(job->convertToWorldSpace(layerPoint));
+    engine::EventDispatcher& input = process.rt().eventDispatcher();
+    switch (phase) {
+        case Finger::Down: input.queueTouchBegan(0, view); break;
+        case Finger::Move: input.queueTouchMoved(0, view); break;
+        case Finger::Up: input.queueTouchEnded(0, view); break;
+    }
+    process.frames(1);
+}
+
+// A player's tap at a point of the job layer's own space, a frame for the finger down and one
+// for the lift.
+void tapInJob(Process& process, JobScene* job, engine::Point at) {
+    fingerOnJob(process, job, Finger::Down, at);
+    fingerOnJob(process, job, Finger::Up, at);
+}
+
+// Level 5 once the bin has slid in: every chore's targets on show, ten rings pulsing.
+void prepareHouseCleaning(Process& process, JobScene*) { process.frames(120); }
+
+// Level 4 (54 spots) with every spot foamed and pulsing, and the water pipe held still below
+// the vehicle, its water spraying.
+void prepareVehicleCleaning(Process& process, JobScene* job) {
+    auto* wash = static_cast<VehicleCleaning*>(job);
+    process.frames(120);  // input comes on
+    fingerOnJob(process, job, Finger::Down, wash->tool(vehicle_cleaning::kSoap)->getPosition());
+    for (int i = 0; i < wash->spotCount(); ++i) fingerOnJob(process, job, Finger::Move, wash->spotPoint(i));
+    fingerOnJob(process, job, Finger::Up, wash->spotPoint(wash->spotCount() - 1));
+    process.frames(60);  // past the release hold and the rub sound's busy lock
+    fingerOnJob(process, job, Finger::Down, engine::Point(512, 150));
+    process.frames(60);
+}
+
+// Level 5 as the powder covers the last of the ten drops: ten cloud puffs of 50 large faint
+// particles each, for the half second they live (the row measures that many frames).
+constexpr int kBabyCareCloudFrames = 30;
+void prepareBabyCareView(Process& process, JobScene* job) {
+    auto* care = static_cast<BabyCareView*>(job);
+    process.frames(120);  // input starts and the tissue is in the slot
+    const auto carry = [&](std::initializer_list<engine::Point> places) {
+        fingerOnJob(process, care, Finger::Down, baby_care::kSlot);
+        engine::Point finger = baby_care::kSlot;
+        for (const engine::Point& place : places) {
+            finger = engine::Point(place.x, place.y - baby_care::kHoldRaise);
+            fingerOnJob(process, care, Finger::Move, finger);
+        }
+        fingerOnJob(process, care, Finger::Up, finger);
+    };
+    const auto& d = baby_care::kDrops;
+    const std::initializer_list<engine::Point> everyDrop{d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9]};
+    carry({baby_care::kNoseDust});
+    process.frames(180);
+    carry({baby_care::kDiaper});
+    process.frames(90);
+    carry(everyDrop);  // the sponge
+    process.frames(90);
+    carry(everyDrop);  // the powder
+}
+
+// Level 5 as a right answer to 5 + 4 bursts over the board and both groups: three small bursts
+// of 50 stars, in the second before the next question (the row measures that second).
+constexpr int kBabysittingBurstFrames = 60;
+void prepareBabysittingView(Process& process, JobScene* job) {
+    auto* sitting = static_cast<BabysittingView*>(job);
+    process.frames(120);  // input starts
+    const auto tapAnswer = [&] {
+        const engine::Point at = sitting->number(sitting->board()->getTag())->getPosition();
+        fingerOnJob(process, sitting, Finger::Down, at);
+        fingerOnJob(process, sitting, Finger::Up, at);
+    };
+    // The bursts' three sparkle sounds, then an addition of 8 and 8, which becomes 5 + 4.
+    process.rt().random().script({0, 0, 0, 1, 7, 7});
+    tapAnswer();
+    process.frames(60);
+    tapAnswer();
+}
 
 // Hair design's busiest frame: a fast finger on the first guide of level 1, back and forth
 // between its first two checkpoints (16, 55) and (71, 55) in the guide's space, one move a
@@ -156,6 +248,102 @@ void prepareGiftPakaging(Process& process, JobScene* job) {
             for (int wait = 0; wait < 600 && tool->getColor().r != 255; ++wait) process.frames(1);
             tap(tool);
         }
+}
+
+// The make-up job just won at level 5: every button tapped to its target (the panel paged by
+// drags), so the big burst, the last tap's sparkles and the pulsing Done button all run, over
+// the girl and the full hint window.
+void prepareMakeUpView(Process& process, JobScene* job) {
+    auto* makeUp = dynamic_cast<MakeUpView*>(job);
+    if (!makeUp) return;
+    engine::EventDispatcher& events = process.rt().eventDispatcher();
+    const engine::SceneManager& scenes = process.rt().sceneManager();
+    auto touch = [&](char kind, engine::Point at) {
+        const engine::Point view = scenes.convertDesignToView(at);
+        if (kind == 'd') events.queueTouchBegan(0, view);
+        if (kind == 'm') events.queueTouchMoved(0, view);
+        if (kind == 'u') events.queueTouchEnded(0, view);
+        process.frames(1);
+    };
+    process.frames(120);  // input opens, the panel has swung in
+    for (int b = 1; b <= make_up::kButtonCount; ++b) {
+        while (makeUp->pager()->getCurrentPage() < (b + 1) / 2) {
+            touch('d', {150, 700});
+            for (int y = 650; y >= 350; y -= 50) touch('m', {150, float(y)});
+            touch('u', {150, 350});
+            process.frames(20);
+        }
+        const int wanted = makeUp->target(make_up::kButtons[std::size_t(b - 1)].target);
+        engine::Sprite* button = makeUp->button(b);
+        for (int taps = 0; button->getTag() != wanted && taps <= make_up::kButtons[std::size_t(b - 1)].lastVariant; ++taps) {
+            const engine::Rect box = button->getBoundingBox();
+            const engine::Point at = button->getParent()->convertToWorldSpace(engine::Point(box.midX(), box.midY()));
+            touch('d', at);
+            touch('u', at);
+        }
+    }
+}
+
+// Every customer of level 1 served; measured from the last delivery's end on: the two big
+// bursts at once, the boy walking out, the small burst still fading.
+void prepareCafeteriaAttendant(Process& process, JobScene* job) {
+    auto* cafeteria = static_cast<CafeteriaAttendant*>(job);
+    const engine::Sprite* boy = cafeteria->boy();
+    const auto playing = [job] { return job->homeButton()->getOpacity() == 255; };
+    for (int frame = 0; frame < 60 * 60 && playing(); ++frame) {
+        // The next customer waits at the counter once he runs no action and has an order.
+        if (boy->getNumberOfRunningActions() > 0 || cafeteria->order() == 0) {
+            process.frames(1);
+            continue;
+        }
+        fingerOnJob(process, job, Finger::Down, cafeteria->item(cafeteria->order())->getPosition());
+        fingerOnJob(process, job, Finger::Move, engine::Point(494, 540));
+        fingerOnJob(process, job, Finger::Up, engine::Point(494, 540));
+    }
+}
+
+// Level 5 (a 100 s route), 4 s into the drive: the road scrolling, barriers every 2 s and cans
+// every 5 s coming down beside the car, which they never reach, for the 29 s until the tank
+// runs dry. Every random value is the same, chosen so that the objects' lane, and the lane an
+// object moves to when it spawns on another, are never the car's.
+constexpr int kTaxiDriveFrames = 25 * 60;
+void prepareTaxiDriverView(Process& process, JobScene* job) {
+    auto* taxiJob = static_cast<TaxiDriverView*>(job);
+    const float carX = taxiJob->car()->getPositionX();
+    const auto& lanes = taxiJob->lanes();
+    // By the car's lane: lane v % 3, and the (v & 1)-th of the two other lanes when moved.
+    const std::uint32_t value = carX == lanes[0] ? 1u : carX == lanes[1] ? 3u : 4u;
+    process.rt().random().script(std::vector<std::uint32_t>(2000, value));
+    // The drive starts 4 s after the job opens; the job has run its 10 settling frames.
+    process.frames(8 * 60 - 10);
+}
+
+// Level 5, input open; a food picked and the knife sawing in its cloud, which has filled up.
+// The cut lasts 4 s: measured for kSawingFrames frames, it is still sawing at the last one.
+constexpr int kSawingFrames = 150;
+void prepareFoodPreparationWorker(Process& process, JobScene* job) {
+    process.frames(2 * 60);
+    tapInJob(process, job, engine::Point(104, 640));
+    tapInJob(process, job, engine::Point(656, 424));
+    process.frames(60);
+}
+
+// Level 5, input open; the first order asks for all ten garnishes (dish 1, five shuffle passes),
+// its dish is chosen and every garnish is on it but the order's last, so the order stays open.
+void prepareFoodGarnisherWorker(Process& process, JobScene* job) {
+    process.rt().random().script({0, 0, 0, 0, 0, 0, 0, 8});  // drawn by the order 1.0 s in
+    process.frames(2 * 60);
+    auto* garnishing = static_cast<FoodGarnisherWorker*>(job);
+    const int dish = garnishing->card()->getTag();
+    tapInJob(process, job, garnishing->dishPlate(dish - 1)->getPosition());
+    const std::vector<int> order = garnishing->order();
+    for (int garnish = 1; garnish <= garnishing->usableGarnishes(); ++garnish) {
+        if (garnish == order.back()) continue;
+        garnishing->strip().layer()->setPositionX(garnish <= 5 ? -130.0f : -897.0f);
+        const engine::Sprite* button = garnishing->strip().item(garnish - 1);
+        tapInJob(process, job, button->getPosition() + garnishing->strip().layer()->getPosition());
+    }
+    process.frames(30);
 }
 
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
@@ -266,10 +454,21 @@ constexpr ScreenCase kScreens[] = {
     {"DishWashing", Screen::Job, 0, {1, 1, nullptr}},
     {"Popup", Screen::Popup, 0},
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
-    {"HairDesign", Screen::Job, 0, {12, 1, &prepareHairDesign}},
-    {"SpaView", Screen::Job, 0, {11, 1, &prepareSpaView}},
+    {"HouseCleaning", Screen::Job, 0, {2, 5, &prepareHouseCleaning}},
+    {"VehicleCleaning", Screen::Job, 0, {3, 4, &prepareVehicleCleaning}},
+    {"BabyCareView", Screen::Job, kBabyCareCloudFrames, {4, 5, &prepareBabyCareView}},
+    {"BabysittingView", Screen::Job, kBabysittingBurstFrames, {5, 5, &prepareBabysittingView}},
     {"GiftPakaging", Screen::Job, kPuffFrames, {6, 5, &prepareGiftPakaging}},
     {"GiftDelivery", Screen::Job, kDeliveryFrames, {7, 5, &prepareGiftDelivery}},
+    {"TaxiDriverView", Screen::Job, kTaxiDriveFrames, {8, 5, &prepareTaxiDriverView}},
+    // The end lasts 60 frames before the popup comes.
+    {"CafeteriaAttendant", Screen::Job, 55, {9, 1, &prepareCafeteriaAttendant}},
+    {"SpaView", Screen::Job, 0, {11, 1, &prepareSpaView}},
+    {"HairDesign", Screen::Job, 0, {12, 1, &prepareHairDesign}},
+    // 100 frames: all of them within the 2.0 s of the win's big burst.
+    {"MakeUpView", Screen::Job, 100, {13, 5, &prepareMakeUpView}},
+    {"FoodPreparationWorker", Screen::Job, kSawingFrames, {14, 5, &prepareFoodPreparationWorker}},
+    {"FoodGarnisherWorker", Screen::Job, 0, {16, 5, &prepareFoodGarnisherWorker}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and
@@ -294,6 +493,30 @@ void BM_StartUpToFirstSplashFrame(benchmark::State& state) {
     state.counters["flushes"] = double(flushes);
 }
 
+// The taxi's drive step alone (the job's per-frame update), in the frames of the TaxiDriverView
+// row; target 0.1 ms. The update is taken out of the runtime's step and called by hand once
+// after each (untimed) step, so the game sees one drive step a frame as it would.
+void BM_TaxiDriveStep(benchmark::State& state) {
+    auto process = openScreen(Screen::Job, {8, 5, &prepareTaxiDriverView});
+    TaxiDriverView* job = nullptr;
+    for (engine::Node* child : process->running()->getChildren())
+        if (auto* taxiJob = dynamic_cast<TaxiDriverView*>(child)) job = taxiJob;
+    if (!job || !job->isUpdateScheduled()) {
+        state.SkipWithError("the taxi is not driving");
+        return;
+    }
+    job->unscheduleUpdate();
+    for (auto _ : state) {
+        process->rt().step(engine::Runtime::kFrameInterval);
+        const auto start = Clock::now();
+        job->update(engine::Runtime::kFrameInterval);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["children"] = double(job->getChildrenCount());
+    // 1 when a run ended (a crash or an empty tank) before the last measured frame.
+    state.counters["failed"] = job->replayButton()->getNumberOfRunningActions() > 0 ? 1.0 : 0.0;
+}
+
 const bool kRegistered = [] {
     for (const ScreenCase& c : kScreens) {
         const Screen screen = c.screen;
@@ -309,6 +532,10 @@ const bool kRegistered = [] {
         l->Unit(benchmark::kMicrosecond);
         d->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("BM_TaxiDriveStep", BM_TaxiDriveStep)
+        ->UseManualTime()
+        ->Iterations(kTaxiDriveFrames)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_StartUpToFirstSplashFrame", BM_StartUpToFirstSplashFrame)
         ->ArgName("in_memory")
         ->Arg(0)

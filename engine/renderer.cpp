@@ -340,9 +340,12 @@ struct Renderer::Impl {
     // One stencil level: the mask of passing pixels and the raster the stencil was drawn into.
     struct MaskLevel {
         std::vector<std::uint8_t> mask;
+        // All zero outside `drawn`, where the stencil of its last use drew.
         std::vector<std::uint32_t> raster;
+        PixelBox drawn;
         const std::uint8_t* previousMask = nullptr;
         std::uint32_t* previousRedirect = nullptr;
+        PixelBox* previousRedirectDrawn = nullptr;
     };
 
     std::vector<Clip> clips;
@@ -350,6 +353,16 @@ struct Renderer::Impl {
     std::size_t maskDepth = 0;
     const std::uint8_t* activeMask = nullptr;  // null: no stencil applies
     std::uint32_t* redirect = nullptr;         // non-null while a stencil is drawn
+    PixelBox* redirectDrawn = nullptr;         // grows to hold every draw into the redirect
+
+    // Records that a draw may write the box of the current target.
+    void noteDraw(const PixelBox& box) {
+        if (!redirect || !redirectDrawn || box.empty()) return;
+        PixelBox& d = *redirectDrawn;
+        d = d.empty() ? box
+                      : PixelBox{std::min(d.x0, box.x0), std::min(d.y0, box.y0), std::max(d.x1, box.x1),
+                                 std::max(d.y1, box.y1)};
+    }
     std::vector<RefPtr<Node>> once;
     std::vector<std::uint32_t> span;     // one row of source pixels
     std::vector<std::uint32_t> columns;  // texel columns mixed down, for a column table's rows
@@ -400,6 +413,7 @@ std::uint32_t* Renderer::targetPixels() {
 void Renderer::clear(const Color4B& color) {
     if (!targetUsable()) return;
     std::uint32_t* p = targetPixels();
+    m_impl->noteDraw(PixelBox{0, 0, m_width, m_height});
     if (!pixman_fill(p, m_width, 32, 0, 0, m_width, m_height, premultiply(color)))
         std::fill(p, p + std::size_t(m_width) * std::size_t(m_height), premultiply(color));
 }
@@ -419,6 +433,7 @@ void Renderer::drawScene(Node* root, Size designSize) {
         m_impl->maskDepth = 0;
         m_impl->activeMask = nullptr;
         m_impl->redirect = nullptr;
+        m_impl->redirectDrawn = nullptr;
     }
     clear(Color4B{0, 0, 0, 255});
     const AffineTransform base = designToFrame(designSize, m_width, m_height);
@@ -466,32 +481,45 @@ void Renderer::pushStencil(Node* stencil, const AffineTransform& parentToFrame, 
     Impl::MaskLevel& level = *impl.maskLevels[impl.maskDepth++];
     level.previousMask = impl.activeMask;
     level.previousRedirect = impl.redirect;
+    level.previousRedirectDrawn = impl.redirectDrawn;
     PixelBox passing{0, 0, 0, 0};
     bool masked = false;
     if (targetUsable() && !outer.empty() && stencil) {
         masked = true;
         const std::size_t count = std::size_t(m_width) * std::size_t(m_height);
         level.mask.resize(count);
-        level.raster.resize(count);
-        for (int y = outer.y0; y < outer.y1; ++y)
-            std::memset(level.raster.data() + std::size_t(y) * m_width + outer.x0, 0,
-                        std::size_t(outer.x1 - outer.x0) * sizeof(std::uint32_t));
+        if (level.raster.size() != count) {
+            level.raster.assign(count, 0);
+            level.drawn = {0, 0, 0, 0};
+        }
+        // Only what the stencil drew last time needs clearing: the rest of the raster is zero.
+        for (int y = level.drawn.y0; y < level.drawn.y1; ++y)
+            std::memset(level.raster.data() + std::size_t(y) * m_width + level.drawn.x0, 0,
+                        std::size_t(level.drawn.x1 - level.drawn.x0) * sizeof(std::uint32_t));
+        level.drawn = {0, 0, 0, 0};
         // The stencil draws unmasked into its own raster, inside the current clip.
         impl.activeMask = nullptr;
         impl.redirect = level.raster.data();
+        impl.redirectDrawn = &level.drawn;
         impl.clips.push_back({outer, Impl::ClipKind::Stencil});
         stencil->visit(*this, parentToFrame);
         impl.clips.pop_back();
         impl.redirect = level.previousRedirect;
+        impl.redirectDrawn = level.previousRedirectDrawn;
+        level.drawn = level.drawn.intersect(frameBox(m_width, m_height));
+        if (level.drawn.empty()) level.drawn = {0, 0, 0, 0};
 
-        // An alpha threshold of 1 or more means no alpha test: any alpha counts.
+        // An alpha threshold of 1 or more means no alpha test: any alpha counts. Pixels the
+        // stencil did not draw have alpha 0 and never pass, so only its box is looked at; the
+        // children are clipped to what passes.
         const float t = std::isfinite(alphaThreshold) ? std::clamp(alphaThreshold, 0.0f, 1.0f) : 0.0f;
         const std::uint32_t cut = t >= 1.0f ? 0u : std::uint32_t(std::floor(t * 255.0f));
+        const PixelBox looked = outer.intersect(level.drawn);
         passing = {outer.x1, outer.y1, outer.x0, outer.y0};
         const std::uint8_t* outerMask = level.previousMask;
-        for (int y = outer.y0; y < outer.y1; ++y) {
+        for (int y = looked.y0; y < looked.y1; ++y) {
             const std::size_t row = std::size_t(y) * std::size_t(m_width);
-            for (int x = outer.x0; x < outer.x1; ++x) {
+            for (int x = looked.x0; x < looked.x1; ++x) {
                 const bool pass = alphaOf(level.raster[row + x]) > cut && (!outerMask || outerMask[row + x]);
                 level.mask[row + x] = pass ? 1 : 0;
                 if (pass) {
@@ -517,6 +545,7 @@ void Renderer::popStencil() {
     Impl::MaskLevel& level = *impl.maskLevels[--impl.maskDepth];
     impl.activeMask = level.previousMask;
     impl.redirect = level.previousRedirect;
+    impl.redirectDrawn = level.previousRedirectDrawn;
 }
 
 // ---- Drawing
@@ -1091,6 +1120,7 @@ void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, con
     const Affine frameToTexel = unitToTexel * quad->frameToUnit;
     const std::uint32_t* texels = texture.pixels().data();
     std::uint32_t* target = targetPixels();
+    m_impl->noteDraw(quad->box);
 
     // ---- Pixman, where it composites the draw.
     const std::optional<pixman_op_t> op = pixmanOperator(blend);
@@ -1201,6 +1231,7 @@ void Renderer::fillRect(const Rect& dest, const AffineTransform& nodeToFrame, co
     ++m_stats.rasterised;
     const std::uint32_t source = premultiply(color);
     std::uint32_t* target = targetPixels();
+    m_impl->noteDraw(quad->box);
     const Affine& m = quad->frameToUnit;
     const std::optional<pixman_op_t> op = pixmanOperator(blend);
     if (op && m.b == 0.0 && m.c == 0.0 && !m_impl->activeMask && m_compositing != Compositing::Own) {

@@ -97,6 +97,7 @@ public:
     FileSystem& fileSystem() { return m_fileSystem; }
     TextureCache& textureCache() { return m_textureCache; }
     RandomSource& random() { return m_random; }
+    ShuffleEngine& shuffleEngine() { return m_shuffleEngine; }
     // Fonts of labels, loaded once per file (and size) for the runtime's life.
     FontCache& fontCache();
     // A new seed for each particle emitter's own generator: emitters differ from one another
@@ -133,6 +134,7 @@ private:
     std::unique_ptr<FontCache> m_fontCache;  // made on first use; its pages come from the texture cache
     std::uint64_t m_particleSeeds = 0;
     RandomSource m_random;
+    ShuffleEngine m_shuffleEngine;
     ActionManager m_actionManager;
     Scheduler m_scheduler;
     AutoreleasePool m_pool;

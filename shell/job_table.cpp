@@ -7,11 +7,20 @@
 #include "engine/transition_fade.h"
 #include "jobs/JobScene.h"
 #include "jobs/beauty/HairDesign.h"
+#include "jobs/beauty/MakeUpView.h"
 #include "jobs/beauty/SpaView.h"
 #include "jobs/beauty/hairSalon.h"
+#include "jobs/household/BabyCareView.h"
+#include "jobs/household/BabysittingView.h"
+#include "jobs/household/CafeteriaAttendant.h"
 #include "jobs/household/DishWasher.h"
+#include "jobs/household/FoodGarnisherWorker.h"
+#include "jobs/household/FoodPreparationWorker.h"
 #include "jobs/household/GiftDelivery.h"
 #include "jobs/household/GiftPakaging.h"
+#include "jobs/household/HouseCleaning.h"
+#include "jobs/household/TaxiDriverView.h"
+#include "jobs/household/VehicleCleaning.h"
 #include "shell/globals.h"
 
 namespace job_table {
@@ -27,21 +36,21 @@ engine::Scene* bareJob() {
 // Indexed by job number − 1.
 constexpr std::array<Builder, kJobCount> kBuilders{
     &DishWasher::createScene,  // 1
-    &bareJob<2>,               // HouseCleaning
-    &bareJob<3>,               // VehicleCleaning
-    &bareJob<4>,               // BabyCareView
-    &bareJob<5>,               // BabysittingView
+    &HouseCleaning::createScene,  // 2
+    &VehicleCleaning::createScene,  // 3
+    &BabyCareView::createScene,  // 4
+    &BabysittingView::createScene,  // 5
     &GiftPakaging::createScene,  // 6
     &GiftDelivery::createScene,  // 7
-    &bareJob<8>,               // TaxiDriverView
-    &bareJob<9>,               // CafeteriaAttendant
+    &TaxiDriverView::createScene,  // 8
+    &CafeteriaAttendant::createScene,  // 9
     &hairSalon::createScene,   // 10
     &SpaView::createScene,     // 11
     &HairDesign::createScene,  // 12
-    &bareJob<13>,              // MakeUpView
-    &bareJob<14>,              // FoodPreparationWorker
+    &MakeUpView::createScene,  // 13
+    &FoodPreparationWorker::createScene,  // 14
     &bareJob<15>,              // FoodCooking
-    &bareJob<16>,              // FoodGarnisherWorker
+    &FoodGarnisherWorker::createScene,    // 16
 };
 
 

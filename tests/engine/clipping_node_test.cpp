@@ -123,6 +123,32 @@ TEST_F(ClippingNodeTest, NestedClippingNodesShowOnlyWhereBothStencilsPass) {
     EXPECT_TRUE(pixelNear(pixelAtDesign(frame, {1024, 768}, {145, 165}), premultiplied(kContent), 0));
 }
 
+// The renderer keeps each stencil's raster between uses and clears only what the last stencil
+// drew: a window that moves between frames, or a second window beside the first in the same
+// frame, shows nothing where a stencil drew before.
+TEST_F(ClippingNodeTest, AReusedFrameForgetsWhereEarlierStencilsDrew) {
+    HintWindow w = buildHintWindow(0.0f);
+    HintWindow second = buildHintWindow(0.0f);
+    second.clip->retain();
+    second.clip->removeFromParent();
+    second.clip->setPosition(400, 100);  // 430..470, after the first window in the same frame
+    w.scene->addChild(second.clip);
+    second.clip->release();
+    engine::Renderer frame(1024, 768);
+    frame.drawScene(w.scene, {1024, 768});
+    for (const float x : {155.0f, 455.0f})
+        EXPECT_TRUE(pixelNear(pixelAtDesign(frame, {1024, 768}, {x, 150}), premultiplied(kContent), 0)) << x;
+    EXPECT_TRUE(pixelNear(pixelAtDesign(frame, {1024, 768}, {300, 150}), premultiplied(kBackground), 0));
+
+    // The first window moves right by two bands: its clear band 0 now lies where band 2 passed.
+    w.clip->setPosition(120, 100);
+    second.stencil->setVisible(false);
+    frame.drawScene(w.scene, {1024, 768});
+    EXPECT_TRUE(pixelNear(pixelAtDesign(frame, {1024, 768}, {175, 150}), premultiplied(kContent), 0));
+    for (const Point p : {Point(155, 150), Point(145, 150), Point(455, 150)})
+        EXPECT_TRUE(pixelNear(pixelAtDesign(frame, {1024, 768}, p), premultiplied(kBackground), 0)) << p.x;
+}
+
 TEST_F(ClippingNodeTest, WithoutAStencilTheContentIsNotClipped) {
     engine::Scene* scene = engine::Scene::create();
     ClippingNode* clip = ClippingNode::create();

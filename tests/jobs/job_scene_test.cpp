@@ -6,7 +6,6 @@
 #include "engine/event_dispatcher.h"
 #include "engine/particle_system.h"
 #include "engine/sprite.h"
-#include "engine/transition_fade.h"
 #include "jobs/JobScene.h"
 #include "shell/CongratulationPopup.h"
 #include "shell/LevelMap.h"

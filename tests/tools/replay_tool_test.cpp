@@ -272,7 +272,7 @@ TEST_F(ReplayTool, AScriptThroughTheTitleTheHubAndTheStaminaShopPasses) {
 }
 
 TEST_F(ReplayTool, AJobStartsThroughTheJobTablesSceneAfterAFade) {
-    const Outcome run = play("wait 4\njob 2\nwait 0.5\nexpect scene TransitionFade\nwait 0.7\nexpect scene JobScene\n"
+    const Outcome run = play("wait 4\njob 2\nwait 0.5\nexpect scene TransitionFade\nwait 0.7\nexpect scene HouseCleaning\n"
                              "job 1\nwait 1.2\nexpect scene DishWasher\n");
     EXPECT_EQ(run.status, 0) << run.output;
 }
