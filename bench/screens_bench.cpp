@@ -182,26 +182,22 @@ void prepareHairDesign(Process& process, JobScene* job) {
 // The spa's shower held still over the face at level 1, once the charcoal mask is rubbed on:
 // three droplets leave its head every frame and each lives 0.6 to 0.9 s, so some 150 are in
 // flight, landing and counting hits on the water drops. The finger never moves again, so the
-// shower's completion (tested on moves) never comes.
+// shower's completion (tested on moves) never comes. Its drawing budget is 6 ms, not 4.
 void prepareSpaView(Process& process, JobScene* job) {
     auto* spa = static_cast<SpaView*>(job);
-    engine::Runtime& rt = process.rt();
-    auto touch = [&](void (engine::EventDispatcher::*queue)(int, engine::Point), engine::Point world) {
-        (rt.eventDispatcher().*queue)(0, rt.sceneManager().convertDesignToView(world));
-        process.frames(1);
-    };
-    auto toolCentre = [](const engine::Sprite* tool) {
+    // Tool points of a panel frame, in the job layer's space; the finger 80 below what it holds.
+    auto toolCentre = [spa](const engine::Sprite* tool) {
         const engine::Rect box = tool->getBoundingBox();
-        return tool->getParent()->convertToWorldSpace(engine::Point(box.midX(), box.midY()));
+        return spa->convertToNodeSpace(tool->getParent()->convertToWorldSpace(engine::Point(box.midX(), box.midY())));
     };
-    auto finger = [spa](engine::Point spot) { return spa->convertToWorldSpace(spot - spa::kAboveFinger); };
+    auto below = [](engine::Point held) { return held - spa::kAboveFinger; };
     process.frames(120);  // the panel swung in, input on, page 1's busy second over
-    touch(&engine::EventDispatcher::queueTouchBegan, toolCentre(spa->tool(0)));
-    for (const engine::Point& spot : spa::kFaceSpots) touch(&engine::EventDispatcher::queueTouchMoved, finger(spot));
-    touch(&engine::EventDispatcher::queueTouchEnded, finger(spa::kFaceSpots.back()));
+    fingerOnJob(process, job, Finger::Down, toolCentre(spa->tool(0)));
+    for (const engine::Point& spot : spa::kFaceSpots) fingerOnJob(process, job, Finger::Move, below(spot));
+    fingerOnJob(process, job, Finger::Up, below(spa::kFaceSpots.back()));
     process.frames(40);  // the hand back and the shower lit
-    touch(&engine::EventDispatcher::queueTouchBegan, toolCentre(spa->tool(1)));
-    touch(&engine::EventDispatcher::queueTouchMoved, finger(spa::kFaceCentre));
+    fingerOnJob(process, job, Finger::Down, toolCentre(spa->tool(1)));
+    fingerOnJob(process, job, Finger::Move, below(spa::kFaceCentre));
     process.frames(60);
 }
 

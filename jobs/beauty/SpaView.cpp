@@ -50,17 +50,6 @@ Scene* SpaView::createScene() {
 
 SpaView* SpaView::create() { return createLayer<SpaView>(); }
 
-SpaView::~SpaView() {
-    for (auto* list : {&m_darkCircles, &m_hairs, &m_pimples, &m_patchesOnFace, &m_slicesOnFace, &m_waterDrops,
-                       &m_tools, &m_heads})
-        for (Sprite* sprite : *list) sprite->release();
-}
-
-void SpaView::keep(std::vector<Sprite*>& list, Sprite* sprite) {
-    sprite->retain();
-    list.push_back(sprite);
-}
-
 Sprite* SpaView::maskOf(int tool) const {
     switch (tool) {
         case 0: return m_charcoalMask;
@@ -89,13 +78,13 @@ void SpaView::createCharacter() {
     for (int k = 0; k < 2; ++k) {
         Sprite* circle = overlay("HSM_Girl_Eye_Dark_Part.png", kDarkCircles[std::size_t(k)]);
         circle->setFlippedX(k == 0);
-        keep(m_darkCircles, circle);
+        m_darkCircles.push_back(circle);
     }
     const auto& hairs = hairsOf(m_girl.look());
     for (int i = 0; i < kHairCount; ++i) {
         Sprite* hair = overlay("HSM_Girl_EyeBrow_Hair.png", hairs[std::size_t(i)]);
         hair->setRotation(kHairTurnDegrees * float(i));
-        keep(m_hairs, hair);
+        m_hairs.push_back(hair);
     }
     // Layout A with chance 1/2, else B or C with 1/4 each.
     int layout = 2;
@@ -103,7 +92,7 @@ void SpaView::createCharacter() {
         layout = 0;
     else if (engine::arc4random() & 1)
         layout = 1;
-    for (const Point& at : kPimpleLayouts[std::size_t(layout)]) keep(m_pimples, overlay("HSM_Girl_Pimple.png", at));
+    for (const Point& at : kPimpleLayouts[std::size_t(layout)]) m_pimples.push_back(overlay("HSM_Girl_Pimple.png", at));
 
     auto hidden = [&](const std::string& image, const Point& at, int z = 0) {
         Sprite* sprite = overlay(image.c_str(), at, z);
@@ -115,11 +104,11 @@ void SpaView::createCharacter() {
     for (int k = 0; k < 2; ++k) {
         Sprite* patch = hidden("Spa_Eye_Dark_Part_Remover.png", kEyePatchTargets[std::size_t(k)]);
         patch->setFlippedX(k == 0);
-        keep(m_patchesOnFace, patch);
+        m_patchesOnFace.push_back(patch);
     }
     m_faceWashMask = hidden("HSM_Girl_Facewash_Mask.png", kFaceCentre);
     m_glow = hidden("HSM_Girl_Face_" + std::to_string(m_girl.look()) + "_Glow.png", kFaceCentre);
-    for (const Point& at : kCucumberTargets) keep(m_slicesOnFace, hidden(vegetableImage(1), at, kCucumberZOrder));
+    for (const Point& at : kCucumberTargets) m_slicesOnFace.push_back(hidden(vegetableImage(1), at, kCucumberZOrder));
 }
 
 void SpaView::createWaterDrops() {
@@ -140,7 +129,7 @@ void SpaView::createWaterDrops() {
         drop->runAction(RepeatForever::create(Sequence::create(
             Place::create(spot), DelayTime::create(t1), Spawn::create(ScaleTo::create(d1, s), FadeTo::create(d1, 255)),
             Spawn::create(MoveBy::create(d2, Point(0, -m)), FadeTo::create(d3, 0)))));
-        keep(m_waterDrops, drop);
+        m_waterDrops.push_back(drop);
         m_spotStates[std::size_t(i)] = kDry;
     }
 }
@@ -172,7 +161,7 @@ void SpaView::createPanel() {
                 Sprite* sprite = BeautyToolPanel::addTool(frame, head.image, kHeadInFrame);
                 if (kTools[std::size_t(tool)].unlockLevel > m_level) sprite->setColor(kLocked);
                 sprite->setTag(head.tool);
-                keep(m_heads, sprite);
+                m_heads.push_back(sprite);
             }
             const float slotY = kTools[std::size_t(tool)].slotY;
             for (; tool < kToolCount && kTools[std::size_t(tool)].page == page && kTools[std::size_t(tool)].slotY == slotY;
@@ -180,16 +169,16 @@ void SpaView::createPanel() {
                 const Tool& t = kTools[std::size_t(tool)];
                 Sprite* sprite = BeautyToolPanel::addTool(frame, t.image, t.inFrame);
                 if (t.unlockLevel > m_level) sprite->setColor(kLocked);
-                keep(m_tools, sprite);
+                m_tools.push_back(sprite);
             }
         }
     }
     m_pager = panel.createPager();
-    for (const MaskPage& p : kMaskPages) m_tools[std::size_t(p.mask)]->setVisible(false);
+    for (const MaskPage& p : kMaskPages) m_tools.at(std::size_t(p.mask))->setVisible(false);
     // The slices show picture 1 until page 4 draws one; their tags name it, so a slice picked
     // before that (while page 4 peeks in during a settle) still has a picture in the finger.
-    m_tools[kFirstCucumber]->setTag(1);
-    m_tools[kFirstCucumber + 1]->setTag(1);
+    m_tools.at(kFirstCucumber)->setTag(1);
+    m_tools.at(kFirstCucumber + 1)->setTag(1);
 
     m_useSprite = Sprite::create();
     addChild(m_useSprite, kUseSpriteZOrder);
@@ -203,7 +192,7 @@ void SpaView::createPanel() {
 void SpaView::setAllSpots(int state) { m_spotStates.fill(state); }
 
 void SpaView::hideWaterDrop(int spot) {
-    Sprite* drop = m_waterDrops[std::size_t(spot)];
+    Sprite* drop = m_waterDrops.at(std::size_t(spot));
     drop->setVisible(false);
     drop->setTag(1);
 }
@@ -221,19 +210,19 @@ void SpaView::setPanel(int page) {
         for (Sprite* sprite : *list) sprite->setOpacity(0);
 
     if (const MaskPage* p = maskPageOf(page)) {
-        m_tools[std::size_t(p->mask)]->setOpacity(kReady);
-        m_tools[std::size_t(p->shower)]->setOpacity(kWaiting);
-        m_tools[std::size_t(p->towel)]->setOpacity(kWaiting);
-        m_heads[std::size_t(p->head)]->setOpacity(kReady);
+        m_tools.at(std::size_t(p->mask))->setOpacity(kReady);
+        m_tools.at(std::size_t(p->shower))->setOpacity(kWaiting);
+        m_tools.at(std::size_t(p->towel))->setOpacity(kWaiting);
+        m_heads.at(std::size_t(p->head))->setOpacity(kReady);
     } else if (page == 3) {
-        m_tools[kFirstEyePatch]->setOpacity(kReady);
-        m_tools[kFirstEyePatch + 1]->setOpacity(kReady);
+        m_tools.at(kFirstEyePatch)->setOpacity(kReady);
+        m_tools.at(kFirstEyePatch + 1)->setOpacity(kReady);
     } else if (page == 4) {
         const int q = int(engine::arc4random() % 3u) + 1;
         for (int i : {kFirstCucumber, kFirstCucumber + 1}) {
-            m_tools[std::size_t(i)]->setOpacity(kReady);
-            m_tools[std::size_t(i)]->setTexture(vegetableImage(q));
-            m_tools[std::size_t(i)]->setTag(q);
+            m_tools.at(std::size_t(i))->setOpacity(kReady);
+            m_tools.at(std::size_t(i))->setTexture(vegetableImage(q));
+            m_tools.at(std::size_t(i))->setTag(q);
         }
         for (Sprite* slice : m_slicesOnFace) slice->setTexture(vegetableImage(q));
     }
@@ -251,7 +240,7 @@ void SpaView::pageHeadHint(const Point& point) {
     playSound("Sparkle_" + std::to_string(engine::arc4random() % 5u + 1) + ".mp3");
     const int t = hit->getTag();
     auto flash = [this](int i) {
-        m_tools[std::size_t(i)]->runAction(
+        m_tools.at(std::size_t(i))->runAction(
             Spawn::create(JumpBy::create(kHintSeconds, Point(0, 0), 30, 2),
                           Sequence::create(TintTo::create(kHintSeconds / 2, kHintGreen),
                                            TintTo::create(kHintSeconds / 2, Color3B{255, 255, 255}))));

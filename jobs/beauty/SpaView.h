@@ -21,10 +21,10 @@
 // The per-frame update runs only while a shower is held: three droplets a frame from its head.
 
 #include <array>
-#include <vector>
 
 #include "engine/geometry.h"
 #include "jobs/JobScene.h"
+#include "jobs/RetainedSprites.h"
 #include "jobs/beauty/GirlCharacter.h"
 #include "jobs/beauty/SpaViewData.h"
 #include "shell/ScrollLayerOwner.h"
@@ -42,7 +42,6 @@ public:
     // The job layer, built and autoreleased; null when it cannot be built.
     static SpaView* create();
     SpaView() : JobScene(11) {}
-    ~SpaView() override;
 
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
@@ -69,21 +68,21 @@ public:
     engine::Sprite* doneButton() const { return m_done; }
     engine::Sprite* faceDust() const { return m_faceDust; }
     engine::Sprite* dots() const { return m_dots; }
-    engine::Sprite* darkCircle(int k) const { return m_darkCircles[std::size_t(k)]; }
-    engine::Sprite* eyebrowHair(int k) const { return m_hairs[std::size_t(k)]; }
-    engine::Sprite* pimple(int k) const { return m_pimples[std::size_t(k)]; }
+    engine::Sprite* darkCircle(int k) const { return m_darkCircles.at(std::size_t(k)); }
+    engine::Sprite* eyebrowHair(int k) const { return m_hairs.at(std::size_t(k)); }
+    engine::Sprite* pimple(int k) const { return m_pimples.at(std::size_t(k)); }
     // The mask overlay of the mask tool 0, 3 or 13.
     engine::Sprite* maskOf(int tool) const;
-    engine::Sprite* eyePatchOnFace(int k) const { return m_patchesOnFace[std::size_t(k)]; }
-    engine::Sprite* cucumberOnFace(int k) const { return m_slicesOnFace[std::size_t(k)]; }
+    engine::Sprite* eyePatchOnFace(int k) const { return m_patchesOnFace.at(std::size_t(k)); }
+    engine::Sprite* cucumberOnFace(int k) const { return m_slicesOnFace.at(std::size_t(k)); }
     engine::Sprite* glow() const { return m_glow; }
     int spotState(int spot) const { return m_spotStates[std::size_t(spot)]; }
-    engine::Sprite* waterDrop(int spot) const { return m_waterDrops[std::size_t(spot)]; }
+    engine::Sprite* waterDrop(int spot) const { return m_waterDrops.at(std::size_t(spot)); }
     engine::SpriteBatchNode* dropletBatch() const { return m_dropletBatch; }
     engine::ParticleSystem* steam() const { return m_steam; }
     int currentPage() const { return m_currentPage; }
-    engine::Sprite* tool(int i) const { return m_tools[std::size_t(i)]; }
-    engine::Sprite* pageHead(int k) const { return m_heads[std::size_t(k)]; }
+    engine::Sprite* tool(int i) const { return m_tools.at(std::size_t(i)); }
+    engine::Sprite* pageHead(int k) const { return m_heads.at(std::size_t(k)); }
     engine::Sprite* useSprite() const { return m_useSprite; }
     const engine::Point& pickPoint() const { return m_pickPoint; }
     int selectedTool() const { return m_selected; }
@@ -102,7 +101,6 @@ protected:
     void jobTouchBegan(const engine::Point& point) override;
 
 private:
-    void keep(std::vector<engine::Sprite*>& list, engine::Sprite* sprite);
     void createWaterDrops();
     void pressDone();
     void pageHeadHint(const engine::Point& point);
@@ -128,22 +126,22 @@ private:
     engine::Sprite* m_done = nullptr;
     engine::Sprite* m_faceDust = nullptr;
     engine::Sprite* m_dots = nullptr;
-    std::vector<engine::Sprite*> m_darkCircles;  // retained
-    std::vector<engine::Sprite*> m_hairs;        // retained
-    std::vector<engine::Sprite*> m_pimples;      // retained
+    RetainedSprites m_darkCircles;
+    RetainedSprites m_hairs;
+    RetainedSprites m_pimples;
     engine::Sprite* m_charcoalMask = nullptr;
     engine::Sprite* m_pinkMask = nullptr;
-    std::vector<engine::Sprite*> m_patchesOnFace;  // retained
+    RetainedSprites m_patchesOnFace;
     engine::Sprite* m_faceWashMask = nullptr;
     engine::Sprite* m_glow = nullptr;
-    std::vector<engine::Sprite*> m_slicesOnFace;  // retained
+    RetainedSprites m_slicesOnFace;
     std::array<int, spa::kSpotCount> m_spotStates{};
-    std::vector<engine::Sprite*> m_waterDrops;  // retained
+    RetainedSprites m_waterDrops;
     engine::SpriteBatchNode* m_dropletBatch = nullptr;
     engine::ParticleSystem* m_steam = nullptr;
     int m_currentPage = 0;
-    std::vector<engine::Sprite*> m_tools;  // retained
-    std::vector<engine::Sprite*> m_heads;  // retained
+    RetainedSprites m_tools;
+    RetainedSprites m_heads;
     engine::Point m_pickPoint;
     engine::Sprite* m_useSprite = nullptr;
     int m_selected = -1;

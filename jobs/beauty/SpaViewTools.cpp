@@ -71,7 +71,7 @@ void SpaView::openEyesUnlessCucumbers() {
 bool SpaView::pickTool(const Point& point) {
     int picked = -1;
     for (int i = 0; i < kToolCount; ++i) {
-        const Sprite* t = m_tools[std::size_t(i)];
+        const Sprite* t = m_tools.at(std::size_t(i));
         if (BeautyToolPanel::hits(t, this, point) && t->getOpacity() == kReady && t->getColor().r == 255) {
             picked = i;
             break;
@@ -81,7 +81,7 @@ bool SpaView::pickTool(const Point& point) {
     isToolInUse = true;
     TapItem();
     m_selected = picked;
-    Sprite* tool = m_tools[std::size_t(picked)];
+    Sprite* tool = m_tools.at(std::size_t(picked));
     const Role role = kTools[std::size_t(picked)].role;
     if (role == Role::Cucumber)
         m_useSprite->setTexture("Spa_Vegetable_" + std::to_string(tool->getTag()) + ".png");
@@ -189,7 +189,7 @@ void SpaView::workTip() {
     if (m_useSprite->getNumberOfRunningActions() > 0 || m_doneFlags[std::size_t(tool)]) return;
     const bool pimples = tool == kPimpleRemover;
     const Point tip = convertToNodeSpace(m_useSprite->convertToWorldSpace(pimples ? kPimpleTip : kPluckerTip));
-    const std::vector<Sprite*>& targets = pimples ? m_pimples : m_hairs;
+    const RetainedSprites& targets = pimples ? m_pimples : m_hairs;
     for (Sprite* target : targets) {
         if (!(target->getPosition().distance(tip) < kTipRadius) || target->getOpacity() != 255) continue;
         target->setOpacity(kTaken);
@@ -219,9 +219,9 @@ void SpaView::layOnFace(const Point& p) {
     const int tool = m_selected;
     const bool patch = kTools[std::size_t(tool)].role == Role::EyePatch;
     const auto& places = patch ? kEyePatchTargets : kCucumberTargets;
-    const std::vector<Sprite*>& onFace = patch ? m_patchesOnFace : m_slicesOnFace;
+    const RetainedSprites& onFace = patch ? m_patchesOnFace : m_slicesOnFace;
     for (std::size_t k = 0; k < places.size(); ++k) {
-        Sprite* target = onFace[k];
+        Sprite* target = onFace.at(k);
         if (!(p.distance(places[k]) < (patch ? kPatchRadius : kSliceRadius)) || target->getOpacity() != 0) continue;
         playSound(patch ? "EyeBlackRemover.mp3" : "CucumberPut.mp3");
         target->setOpacity(255);
@@ -233,7 +233,7 @@ void SpaView::layOnFace(const Point& p) {
         m_useSprite->setPosition(kParkPoint);
         m_selected = -1;
         isToolInUse = false;
-        if (onFace[0]->getOpacity() == 255 && onFace[1]->getOpacity() == 255)
+        if (onFace.at(0)->getOpacity() == 255 && onFace.at(1)->getOpacity() == 255)
             completePair(patch ? kFirstEyePatch : kFirstCucumber);
         return;
     }
@@ -249,18 +249,18 @@ void SpaView::completePair(int first) {
     m_doneFlags[std::size_t(first + 1)] = true;
     checkViewDone();
     setParticle(this, kFaceCentre, false);
-    const std::vector<Sprite*>& onFace = patches ? m_patchesOnFace : m_slicesOnFace;
+    const RetainedSprites& onFace = patches ? m_patchesOnFace : m_slicesOnFace;
     const auto& places = patches ? kEyePatchTargets : kCucumberTargets;
     for (std::size_t k = 0; k < onFace.size(); ++k) {
-        Sprite* item = onFace[k];
+        Sprite* item = onFace.at(k);
         item->runAction(Sequence::create(
             DelayTime::create(1.0f),
             Spawn::create(MoveBy::create(1.0f, Point(0, patches ? -200.0f : -800.0f)), FadeTo::create(1.0f, 0)),
             CallFunc::create([this, first, patches] {
                 if (!patches) m_girl.startEyeBlinkFromStop();
-                m_tools[std::size_t(first)]->runAction(
+                m_tools.at(std::size_t(first))->runAction(
                     Sequence::create(FadeTo::create(0.4f, 255), CallFunc::create([this] { isToolInUse = false; })));
-                m_tools[std::size_t(first + 1)]->runAction(FadeTo::create(0.4f, 255));
+                m_tools.at(std::size_t(first + 1))->runAction(FadeTo::create(0.4f, 255));
             }),
             Place::create(places[k])));
     }
@@ -307,7 +307,7 @@ void SpaView::flyBack(int toolIndex, bool completed) {
                                                     backStep(toolIndex);
                                                     return;
                                                 }
-                                                m_tools[std::size_t(toolIndex)]->setOpacity(kReady);
+                                                m_tools.at(std::size_t(toolIndex))->setOpacity(kReady);
                                                 isToolInUse = false;
                                             }),
                                             Place::create(kParkPoint)));
@@ -317,26 +317,26 @@ void SpaView::backStep(int toolIndex) {
     isToolInUse = false;
     const MaskPage* page = maskPageOfTool(toolIndex);
     if (!page) {
-        m_tools[std::size_t(toolIndex)]->setOpacity(kReady);
+        m_tools.at(std::size_t(toolIndex))->setOpacity(kReady);
         return;
     }
     Sprite* mask = maskOf(page->mask);
     switch (kTools[std::size_t(toolIndex)].role) {
         case Role::Mask:
-            m_heads[std::size_t(page->head)]->setOpacity(kWaiting);
-            m_tools[std::size_t(page->mask)]->setOpacity(kWaiting);
-            m_tools[std::size_t(page->shower)]->setOpacity(kReady);
+            m_heads.at(std::size_t(page->head))->setOpacity(kWaiting);
+            m_tools.at(std::size_t(page->mask))->setOpacity(kWaiting);
+            m_tools.at(std::size_t(page->shower))->setOpacity(kReady);
             mask->setOpacity(255);
             break;
         case Role::Shower:
-            m_tools[std::size_t(page->shower)]->setOpacity(kWaiting);
-            m_tools[std::size_t(page->towel)]->setOpacity(kReady);
+            m_tools.at(std::size_t(page->shower))->setOpacity(kWaiting);
+            m_tools.at(std::size_t(page->towel))->setOpacity(kReady);
             mask->setOpacity(0);
             break;
         default:
-            m_heads[std::size_t(page->head)]->setOpacity(kReady);
-            m_tools[std::size_t(page->mask)]->setOpacity(kReady);
-            m_tools[std::size_t(page->towel)]->setOpacity(toolIndex == kPinkTowel ? kPinkTowelRest : kWaiting);
+            m_heads.at(std::size_t(page->head))->setOpacity(kReady);
+            m_tools.at(std::size_t(page->mask))->setOpacity(kReady);
+            m_tools.at(std::size_t(page->towel))->setOpacity(toolIndex == kPinkTowel ? kPinkTowelRest : kWaiting);
             for (int i : {page->mask, page->shower, page->towel}) m_doneFlags[std::size_t(i)] = true;
             checkViewDone();
             break;
@@ -402,7 +402,7 @@ void SpaView::WaterDraw(const Point& point) {
     runtime().drawOnce(mark);
 
     for (int i = 0; i < kSpotCount; ++i) {
-        Sprite* drop = m_waterDrops[std::size_t(i)];
+        Sprite* drop = m_waterDrops.at(std::size_t(i));
         if (!(drop->getPosition().distance(point) < kHitRadius) || drop->getTag() > kDropShownTag - 1) continue;
         drop->setTag(drop->getTag() + 1);
         if (drop->getTag() == kDropShownTag) {

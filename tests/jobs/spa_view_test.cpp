@@ -20,14 +20,13 @@
 #include "shell/globals.h"
 #include "shell/job_table.h"
 #include "shell/stored_keys.h"
+#include "tests/support/job_fixture.h"
 #include "tests/support/play_helpers.h"
-#include "tests/support/shell_fixture.h"
 
 namespace {
 
 using engine::Point;
 using engine::Sprite;
-constexpr int kJob = 11;
 
 // Tools by page, in the order a player works them (pairs as their first tool).
 struct PageWork {
@@ -38,28 +37,16 @@ const std::vector<PageWork> kPlayOrder{
     {1, {0, 1, 2}}, {2, {3, 4, 5}}, {3, {6, 7, 8}}, {4, {10, 12}}, {5, {13, 14, 15}}, {6, {16}},
 };
 
-class SpaViewTest : public engine_test::ShellFixture {
+class SpaViewTest : public engine_test::JobFixture<SpaView, 11> {
 protected:
-    using ShellFixture::ShellFixture;
-
     // Job 11 at level L as the job map opens it (no fade); `randoms` go first (the look, then
-    // the pimple layout's draws).
+    // the pimple layout's draws): girl 1 and pimple layout A unless a test says otherwise.
     SpaView* createJob(int level, std::vector<std::uint32_t> randoms = {0, 1}) {
-        whichLevel = kJob;
-        rewardValue = 50 + 30 * (kJob - 1);
-        settings().setInteger(keys::userLevelAt(kJob), level - 1);
-        scriptRandom(std::move(randoms));
-        rt().sceneManager().replaceScene(SpaView::createScene());
-        frames(1);
-        SpaView* job = runningLayer<SpaView>();
-        EXPECT_NE(job, nullptr);
-        return job;
+        return JobFixture::openJob(level, std::move(randoms), false);
     }
     // The same with the panel swung in and input registered.
     SpaView* openJob(int level, std::vector<std::uint32_t> randoms = {0, 1}) {
-        SpaView* job = createJob(level, std::move(randoms));
-        advance(2.0);
-        return job;
+        return JobFixture::openJob(level, std::move(randoms), true);
     }
 
     static Point centreOf(const Sprite* sprite) {
@@ -768,26 +755,46 @@ TEST_F(SpaViewTest, NoTouchCountsBeforeTwoSecondsAndDoneIsNoTargetBeforeTheFinis
     EXPECT_EQ(played("TapButton.mp3"), 0);
 }
 
-TEST_F(SpaViewTest, HomeMidPlayFadesToTheMapAndStoresNothing) {
+// Home or the back key at points of play: as the job opens, mid-rub, with the shower running,
+// with a pair flying off, with Done pulsing.
+class SpaViewLeaveTest : public SpaViewTest, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(SpaViewLeaveTest, LeavesForTheMapAndStoresNothing) {
+    const auto [moment, byHome] = GetParam();
     SpaView* job = openJob(1);
-    pick(job, 0);
-    coverSpots(job);
-    lift(job);
-    const std::size_t writes = settingsLog().size();
-    tapNode(job->homeButton());
-    advance(0.45);
-    EXPECT_TRUE(fadingTo<LevelMap>());
-    EXPECT_EQ(settingsLog().size(), writes);
+    if (moment >= 1) {
+        pick(job, 0);
+        for (int i = 0; i < 5; ++i) moveUseSpriteTo(job, spa::kFaceSpots[std::size_t(i)]);
+        if (byHome) lift(job);
+    }
+    if (moment >= 2) {
+        lift(job);
+        advance(0.5);
+        pick(job, 0);
+        coverSpots(job);
+        lift(job);
+        pick(job, 1);
+        if (byHome) lift(job);
+    }
+    if (moment >= 3) {
+        lift(job);
+        advance(0.5);
+        for (int t : {1, 2}) work(job, t);
+        showPage(job, 3);
+        work(job, spa::kPimpleRemover);
+        showPage(job, 4);
+        pick(job, 10);
+        moveUseSpriteTo(job, spa::kCucumberTargets[0]);
+        lift(job);
+        pick(job, 11);
+        moveUseSpriteTo(job, spa::kCucumberTargets[1]);
+        lift(job);
+        ASSERT_TRUE(job->finished());
+        advance(0.5);
+    }
+    leaveAndExpectTheMap(byHome);
 }
 
-TEST_F(SpaViewTest, TheBackKeyWhileTheShowerRunsStopsItsLoopAndLeaves) {
-    SpaView* job = openJob(1);
-    workFaceTool(job, 0);
-    pick(job, 1);
-    backKey();
-    EXPECT_GT(engine_test::audioCalls(audioLog(), "stopAllEffects"), 0);
-    EXPECT_TRUE(fadingTo<LevelMap>());
-    EXPECT_EQ(job->homeButton()->getOpacity(), 254);
-}
+INSTANTIATE_TEST_SUITE_P(Moments, SpaViewLeaveTest, ::testing::Combine(::testing::Range(0, 4), ::testing::Bool()));
 
 }  // namespace
