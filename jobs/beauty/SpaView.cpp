@@ -1,6 +1,6 @@
-// The spa's scene, face and panel: set-up, the girl's overlays, the water drops, the tool
-// panel with its page changes and page-head hints, the finish test and the Done button. The
-// tools' work and the shower are in SpaViewTools.cpp.
+// The spa's scene, face and panel: set-up, the girl's overlays, the tool panel with its page
+// changes and page-head hints, the finish test and the Done button. The tools' work, the water
+// drops and the shower are in SpaViewTools.cpp.
 
 #include "jobs/beauty/SpaView.h"
 
@@ -32,11 +32,6 @@ constexpr float kPageBusySeconds = 1.0f;
 constexpr float kHintSeconds = 1.0f;
 static_assert(kHintSeconds == kPageBusySeconds);
 constexpr float kPulseSeconds = 0.3f;
-
-// arc4random as a float in [0, 1), scaled to [low, high).
-float uniform(float low, float high) {
-    return low + (high - low) * float(double(engine::arc4random()) / 4294967296.0);
-}
 
 std::string vegetableImage(int q) { return "Spa_Vegetable_" + std::to_string(q) + ".png"; }
 
@@ -109,29 +104,6 @@ void SpaView::createCharacter() {
     m_faceWashMask = hidden("HSM_Girl_Facewash_Mask.png", kFaceCentre);
     m_glow = hidden("HSM_Girl_Face_" + std::to_string(m_girl.look()) + "_Glow.png", kFaceCentre);
     for (const Point& at : kCucumberTargets) m_slicesOnFace.push_back(hidden(vegetableImage(1), at, kCucumberZOrder));
-}
-
-void SpaView::createWaterDrops() {
-    for (int i = 0; i < kSpotCount; ++i) {
-        const Point spot = kFaceSpots[std::size_t(i)];
-        Sprite* drop = createSprite(this, "waterDrop.png", spot, kWaterDropZOrder, 1, 1);
-        drop->setScale(0.5f);
-        drop->setAnchorPoint(Point(0.5f, 1.0f));
-        drop->setVisible(false);
-        drop->setOpacity(0);
-        // Drawn in this order, once per drop.
-        const float t1 = uniform(1.0f, 2.0f);
-        const float d1 = uniform(0.5f, 1.0f);
-        const float d2 = uniform(0.5f, 1.0f);
-        const float d3 = uniform(0.5f, 1.0f);
-        const float s = uniform(0.3f, 0.5f);
-        const float m = uniform(10.0f, 30.0f);
-        drop->runAction(RepeatForever::create(Sequence::create(
-            Place::create(spot), DelayTime::create(t1), Spawn::create(ScaleTo::create(d1, s), FadeTo::create(d1, 255)),
-            Spawn::create(MoveBy::create(d2, Point(0, -m)), FadeTo::create(d3, 0)))));
-        m_waterDrops.push_back(drop);
-        m_spotStates[std::size_t(i)] = kDry;
-    }
 }
 
 void SpaView::firstStep() {

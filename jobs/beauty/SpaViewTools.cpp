@@ -1,5 +1,6 @@
 // The spa's tools at work: picking a tool from the panel, its work on the face while the finger
-// moves, its completion and its flight back to the panel, and the shower's droplets.
+// moves, its completion and its flight back to the panel; the water drops on the face spots
+// and the shower's droplets that count hits on them.
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,7 @@ constexpr float kAfterWorkBusySeconds = 0.5f;
 constexpr float kPairBusySeconds = 2.5f;
 constexpr float kFlyBackSeconds = 0.45f;
 
+// arc4random as a float in [0, 1), and scaled to [low, high).
 float unitRandom() { return float(double(engine::arc4random()) / 4294967296.0); }
 float uniform(float low, float high) { return low + (high - low) * unitRandom(); }
 
@@ -302,14 +304,15 @@ void SpaView::completeTool() {
 void SpaView::flyBack(int toolIndex, bool completed) {
     m_background->runAction(DelayTime::create(kAfterWorkBusySeconds));
     m_selected = -1;
-    m_useSprite->runAction(Sequence::create(MoveTo::create(kFlyBackSeconds, m_pickPoint), CallFunc::create([this, toolIndex, completed] {
-                                                if (completed) {
-                                                    backStep(toolIndex);
-                                                    return;
-                                                }
-                                                m_tools.at(std::size_t(toolIndex))->setOpacity(kReady);
-                                                isToolInUse = false;
-                                            }),
+    auto arrived = [this, toolIndex, completed] {
+        if (completed) {
+            backStep(toolIndex);
+            return;
+        }
+        m_tools.at(std::size_t(toolIndex))->setOpacity(kReady);
+        isToolInUse = false;
+    };
+    m_useSprite->runAction(Sequence::create(MoveTo::create(kFlyBackSeconds, m_pickPoint), CallFunc::create(arrived),
                                             Place::create(kParkPoint)));
 }
 
@@ -360,7 +363,31 @@ void SpaView::releaseTool() {
     if (glowing) m_glow->runAction(FadeTo::create(kFlyBackSeconds, 0));
 }
 
-// ---- The shower.
+// ---- The water drops and the shower.
+
+void SpaView::createWaterDrops() {
+    for (int i = 0; i < kSpotCount; ++i) {
+        const Point spot = kFaceSpots[std::size_t(i)];
+        Sprite* drop = createSprite(this, "waterDrop.png", spot, kWaterDropZOrder, 1, 1);
+        drop->setScale(0.5f);
+        drop->setAnchorPoint(Point(0.5f, 1.0f));
+        drop->setVisible(false);
+        drop->setOpacity(0);
+        // Drawn in this order, once per drop.
+        const float t1 = uniform(1.0f, 2.0f);
+        const float d1 = uniform(0.5f, 1.0f);
+        const float d2 = uniform(0.5f, 1.0f);
+        const float d3 = uniform(0.5f, 1.0f);
+        const float s = uniform(0.3f, 0.5f);
+        const float m = uniform(10.0f, 30.0f);
+        drop->runAction(RepeatForever::create(Sequence::create(
+            Place::create(spot), DelayTime::create(t1), Spawn::create(ScaleTo::create(d1, s), FadeTo::create(d1, 255)),
+            Spawn::create(MoveBy::create(d2, Point(0, -m)), FadeTo::create(d3, 0)))));
+        m_waterDrops.push_back(drop);
+        m_spotStates[std::size_t(i)] = kDry;
+    }
+}
+
 
 void SpaView::update(float) {
     for (int k = 0; k < kDropletsPerFrame; ++k) spawnDroplet();
