@@ -481,6 +481,28 @@ TEST_F(SpaViewTest, AShowerCompletesOnSpotsItsDropletsWashedThoughItsHeadNeverCa
     EXPECT_EQ(job->selectedTool(), -1);
 }
 
+TEST_F(SpaViewTest, DropletsInFlightWhenTheShowerIsReleasedStillCountTheirHits) {
+    // The drops drip at most 10 below their spots (every drop draw 0).
+    std::vector<std::uint32_t> randoms{0, 1};
+    randoms.resize(2 + 6 * spa::kSpotCount, 0);
+    SpaView* job = openJob(1, randoms);
+    workFaceTool(job, 0);
+    pick(job, 1);
+    // Nozzle 0, the shortest flight (0.3 s) and the longest jump left and down (−150, −200).
+    Sprite* use = job->useSprite();
+    const Point nozzle = job->convertToNodeSpace(use->convertToWorldSpace(spa::kNozzles[0])) - use->getPosition();
+    const Point target = spa::kFaceSpots[12];
+    scriptRandom(std::vector<std::uint32_t>(3 * 7, 0));
+    moveUseSpriteTo(job, target - nozzle - Point(-150, -200));
+    lift(job);
+    EXPECT_EQ(job->selectedTool(), -1);
+    EXPECT_FALSE(job->waterDrop(12)->isVisible());
+    advance(0.45);
+    EXPECT_TRUE(job->waterDrop(12)->isVisible()) << "three landings after the release";
+    EXPECT_EQ(job->waterDrop(12)->getTag(), 4);
+    EXPECT_EQ(job->spotState(12), spa::kWashed);
+}
+
 TEST_F(SpaViewTest, ALandingDarkensTheFrameItLandsInOnly) {
     SpaView* job = openJob(1);
     engine::Renderer& renderer = rt().attachRenderer();
