@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "engine/application.h"
 #include "engine/event_dispatcher.h"
 #include "engine/java_bridge.h"
+#include "engine/random.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
@@ -40,6 +42,7 @@
 #include "jobs/household/BabyCareView.h"
 #include "jobs/household/BabysittingView.h"
 #include "jobs/household/CafeteriaAttendant.h"
+#include "jobs/household/FoodCooking.h"
 #include "jobs/household/FoodGarnisherWorker.h"
 #include "jobs/household/GiftDelivery.h"
 #include "jobs/household/GiftPakaging.h"
@@ -157,6 +160,18 @@ void prepareBabysittingView(Process& process, JobScene* job) {
     tapAnswer();
 }
 
+// A tap at the centre of the node's bounding box, as the host delivers it, a frame each for
+// the finger's down and up.
+void tapNode(Process& process, const engine::Node* node) {
+    const engine::Rect box = node->getBoundingBox();
+    const engine::Point world = node->getParent()->convertToWorldSpace(engine::Point(box.midX(), box.midY()));
+    const engine::Point view = process.rt().sceneManager().convertDesignToView(world);
+    process.rt().eventDispatcher().queueTouchBegan(0, view);
+    process.frames(1);
+    process.rt().eventDispatcher().queueTouchEnded(0, view);
+    process.frames(1);
+}
+
 // Hair design's busiest frame: a fast finger on the first guide of level 1, back and forth
 // between its first two checkpoints (16, 55) and (71, 55) in the guide's space, one move a
 // frame. Every frame stamps some fifty brush sprites into the trail and tests the checkpoints;
@@ -229,20 +244,11 @@ void prepareGiftDelivery(Process& process, JobScene* job) {
 constexpr int kPuffFrames = 70;
 void prepareGiftPakaging(Process& process, JobScene* job) {
     auto* packaging = static_cast<GiftPakaging*>(job);
-    auto tap = [&process](const engine::Node* node) {
-        const engine::Rect box = node->getBoundingBox();
-        const engine::Point world = node->getParent()->convertToWorldSpace(engine::Point(box.midX(), box.midY()));
-        const engine::Point view = process.rt().sceneManager().convertDesignToView(world);
-        process.rt().eventDispatcher().queueTouchBegan(0, view);
-        process.frames(1);
-        process.rt().eventDispatcher().queueTouchEnded(0, view);
-        process.frames(1);
-    };
     for (int box = 1; box < gift_pakaging::boxesAtLevel(5); ++box)
         for (int k = 0; k < packaging->level(); ++k) {
             engine::Sprite* tool = packaging->tool(k);
             for (int wait = 0; wait < 600 && tool->getColor().r != 255; ++wait) process.frames(1);
-            tap(tool);
+            tapNode(process, tool);
         }
 }
 
@@ -340,6 +346,25 @@ void prepareFoodGarnisherWorker(Process& process, JobScene* job) {
         tapInJob(process, job, button->getPosition() + garnishing->strip().layer()->getPosition());
     }
     process.frames(30);
+}
+
+// Food cooking at its busiest: three customers with their bubbles, a dish nobody wishes on the
+// plate with its rocking bin, pot B ready, pot A's lid shaking, every ring pulsing. Measured
+// while the lid shakes (2.3 s).
+constexpr int kShakeFrames = 120;
+void prepareFoodCooking(Process& process, JobScene* job) {
+    auto* kitchen = static_cast<FoodCooking*>(job);
+    // Everybody wishes dish 5, so dish 1 gets the bin.
+    process.rt().random().script(std::vector<std::uint32_t>(64, 4));
+    process.frames(11 * 60);
+    tapNode(process, kitchen->ingredient(0));
+    tapNode(process, kitchen->ingredient(1));
+    process.frames(140);
+    tapNode(process, kitchen->commonIngredient());
+    tapNode(process, kitchen->commonIngredient());
+    process.frames(140);
+    tapNode(process, kitchen->pot(0));
+    tapNode(process, kitchen->ingredient(2));
 }
 
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
@@ -465,6 +490,7 @@ constexpr ScreenCase kScreens[] = {
     {"MakeUpView", Screen::Job, 100, {13, 5, &prepareMakeUpView}},
     {"FoodPreparationWorker", Screen::Job, kSawingFrames, {14, 5, &prepareFoodPreparationWorker}},
     {"FoodGarnisherWorker", Screen::Job, 0, {16, 5, &prepareFoodGarnisherWorker}},
+    {"FoodCooking", Screen::Job, kShakeFrames, {15, 5, &prepareFoodCooking}},
 };
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and

@@ -14,6 +14,7 @@
 #include "jobs/household/BabysittingView.h"
 #include "jobs/household/CafeteriaAttendant.h"
 #include "jobs/household/DishWasher.h"
+#include "jobs/household/FoodCooking.h"
 #include "jobs/household/FoodGarnisherWorker.h"
 #include "jobs/household/FoodPreparationWorker.h"
 #include "jobs/household/GiftDelivery.h"
@@ -49,7 +50,7 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &HairDesign::createScene,  // 12
     &MakeUpView::createScene,  // 13
     &FoodPreparationWorker::createScene,  // 14
-    &bareJob<15>,              // FoodCooking
+    &FoodCooking::createScene, // 15
     &FoodGarnisherWorker::createScene,    // 16
 };
 
