@@ -3,7 +3,8 @@
 // not hidden in a mean. For each sequence and window size: the median, the 99th percentile and
 // the slowest frame's drawing time, with the memcpy floor of a frame of that size and the
 // median's ratio to it. The budget holds for every frame: 1/60 s at most, and the screens'
-// own budgets (4 ms, 8 ms during the map's intro and on the popup) at 1024 × 768.
+// own budgets (4 ms, 8 ms during the map's intro and on the popup) at 1024 × 768. Each is
+// drawn with 1, 2, 4 and 8 threads (Renderer::setThreads).
 
 #include <benchmark/benchmark.h>
 
@@ -56,6 +57,7 @@ struct WindowSize {
     int width, height;
 };
 constexpr WindowSize kSizes[] = {{1024, 768}, {1920, 1080}, {2048, 1536}};
+constexpr int kThreadCounts[] = {1, 2, 4, 8};
 
 JobScene* runningJob(Process& process) {
     for (engine::Node* child : process.running()->getChildren())
@@ -100,12 +102,13 @@ double percentile(std::vector<double> values, double fraction) {
 
 // One iteration plays the whole sequence from a fresh boot; only the drawing of each frame is
 // timed.
-void playSequence(benchmark::State& state, SequenceCase sequence, WindowSize size) {
+void playSequence(benchmark::State& state, SequenceCase sequence, WindowSize size, int threads) {
     std::vector<double> frameMs;
     for (auto _ : state) {
         state.PauseTiming();
         auto process = startSequence(sequence.sequence, size);
         engine::Renderer frame(size.width, size.height);
+        frame.setThreads(threads);
         state.ResumeTiming();
         double total = 0.0;
         for (int i = 0; i < sequence.frames; ++i) {
@@ -133,15 +136,19 @@ void playSequence(benchmark::State& state, SequenceCase sequence, WindowSize siz
 
 const bool kRegistered = [] {
     for (const SequenceCase& sequence : kSequences)
-        for (const WindowSize& size : kSizes) {
-            const std::string name = std::string("BM_FrameTimes/") + sequence.name + "/" + std::to_string(size.width) +
-                                     "x" + std::to_string(size.height);
-            benchmark::RegisterBenchmark(name.c_str(),
-                                         [sequence, size](benchmark::State& state) { playSequence(state, sequence, size); })
-                ->UseManualTime()
-                ->Iterations(3)
-                ->Unit(benchmark::kMillisecond);
-        }
+        for (const WindowSize& size : kSizes)
+            for (const int threads : kThreadCounts) {
+                const std::string name = std::string("BM_FrameTimes/") + sequence.name + "/" +
+                                         std::to_string(size.width) + "x" + std::to_string(size.height) +
+                                         "/threads:" + std::to_string(threads);
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [sequence, size, threads](benchmark::State& state) {
+                                                 playSequence(state, sequence, size, threads);
+                                             })
+                    ->UseManualTime()
+                    ->Iterations(3)
+                    ->Unit(benchmark::kMillisecond);
+            }
     return true;
 }();
 

@@ -12,10 +12,15 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "engine/image.h"
 #include "engine/log.h"
@@ -327,230 +332,9 @@ struct ColumnTable {
     }
 };
 
-}  // namespace
 
-// ---- State behind the public calls.
-
-struct Renderer::Impl {
-    enum class ClipKind { Rect, Stencil };
-    struct Clip {
-        PixelBox box;
-        ClipKind kind;
-    };
-    // One stencil level: the mask of passing pixels and the raster the stencil was drawn into.
-    struct MaskLevel {
-        std::vector<std::uint8_t> mask;
-        // All zero outside `drawn`, where the stencil of its last use drew.
-        std::vector<std::uint32_t> raster;
-        PixelBox drawn;
-        const std::uint8_t* previousMask = nullptr;
-        std::uint32_t* previousRedirect = nullptr;
-        PixelBox* previousRedirectDrawn = nullptr;
-    };
-
-    std::vector<Clip> clips;
-    std::vector<std::unique_ptr<MaskLevel>> maskLevels;  // kept between frames for reuse
-    std::size_t maskDepth = 0;
-    const std::uint8_t* activeMask = nullptr;  // null: no stencil applies
-    std::uint32_t* redirect = nullptr;         // non-null while a stencil is drawn
-    PixelBox* redirectDrawn = nullptr;         // grows to hold every draw into the redirect
-
-    // Records that a draw may write the box of the current target.
-    void noteDraw(const PixelBox& box) {
-        if (!redirect || !redirectDrawn || box.empty()) return;
-        PixelBox& d = *redirectDrawn;
-        d = d.empty() ? box
-                      : PixelBox{std::min(d.x0, box.x0), std::min(d.y0, box.y0), std::max(d.x1, box.x1),
-                                 std::max(d.y1, box.y1)};
-    }
-    std::vector<RefPtr<Node>> once;
-    std::vector<std::uint32_t> span;     // one row of source pixels
-    std::vector<std::uint32_t> columns;  // texel columns mixed down, for a column table's rows
-    ColumnTable table;                   // the column table of the current draw, if it uses one
-};
-
-Renderer::Renderer(int widthPixels, int heightPixels) : m_impl(std::make_unique<Impl>()) {
-    const bool fits = widthPixels >= 1 && heightPixels >= 1 && widthPixels <= kMaxImageSide &&
-                      heightPixels <= kMaxImageSide &&
-                      std::int64_t(widthPixels) * heightPixels <= kMaxImagePixels;
-    if (!fits) {
-        diagnosticf("renderer: frame size %d x %d is not usable; drawing nothing", widthPixels, heightPixels);
-        return;
-    }
-    m_width = widthPixels;
-    m_height = heightPixels;
-    m_own.assign(std::size_t(m_width) * std::size_t(m_height), 0xFF000000u);
-}
-
-Renderer::Renderer(Texture& target) : m_texture(&target), m_impl(std::make_unique<Impl>()) {
-    m_texture->retain();
-    m_width = target.pixelsWide();
-    m_height = target.pixelsHigh();
-    if (m_width < 1 || m_height < 1) m_width = m_height = 0;
-}
-
-Renderer::~Renderer() {
-    m_impl->once.clear();
-    if (m_texture) m_texture->release();
-}
-
-const std::vector<std::uint32_t>& Renderer::pixels() const { return m_texture ? m_texture->pixels() : m_own; }
-
-std::uint32_t Renderer::pixel(int x, int y) const {
-    if (!targetUsable() || x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
-    return pixels()[std::size_t(y) * std::size_t(m_width) + std::size_t(x)];
-}
-
-bool Renderer::targetUsable() const {
-    return m_width > 0 && pixels().size() == std::size_t(m_width) * std::size_t(m_height);
-}
-
-std::uint32_t* Renderer::targetPixels() {
-    if (m_impl->redirect) return m_impl->redirect;
-    return m_texture ? m_texture->mutablePixels().data() : m_own.data();
-}
-
-void Renderer::clear(const Color4B& color) {
-    if (!targetUsable()) return;
-    std::uint32_t* p = targetPixels();
-    m_impl->noteDraw(PixelBox{0, 0, m_width, m_height});
-    if (!pixman_fill(p, m_width, 32, 0, 0, m_width, m_height, premultiply(color)))
-        std::fill(p, p + std::size_t(m_width) * std::size_t(m_height), premultiply(color));
-}
-
-AffineTransform Renderer::designToFrame(Size designSize, int widthPixels, int heightPixels) {
-    const float w = float(widthPixels), h = float(heightPixels);
-    const float dw = designSize.width > 0.0f ? designSize.width : w;
-    const float dh = designSize.height > 0.0f ? designSize.height : h;
-    return {w / dw, 0.0f, 0.0f, -h / dh, 0.0f, h};
-}
-
-void Renderer::drawScene(Node* root, Size designSize) {
-    resetStats();
-    if (!m_impl->clips.empty() || m_impl->maskDepth != 0) {
-        diagnostic("renderer: a clip or stencil was left pushed by the previous frame; dropped");
-        m_impl->clips.clear();
-        m_impl->maskDepth = 0;
-        m_impl->activeMask = nullptr;
-        m_impl->redirect = nullptr;
-        m_impl->redirectDrawn = nullptr;
-    }
-    clear(Color4B{0, 0, 0, 255});
-    const AffineTransform base = designToFrame(designSize, m_width, m_height);
-    if (root) root->visit(*this, base);
-    // Nodes queued during this draw wait for the next one.
-    std::vector<RefPtr<Node>> once;
-    once.swap(m_impl->once);
-    for (const RefPtr<Node>& node : once) node->visit(*this, base);
-}
-
-void Renderer::drawOnce(Node* node) {
-    if (node) m_impl->once.emplace_back(node);
-}
-
-// ---- Clipping
-
-namespace {
 PixelBox frameBox(int w, int h) { return {0, 0, w, h}; }
-}  // namespace
 
-void Renderer::pushClipRect(const Rect& frameRect) {
-    PixelBox box;
-    const double x0 = std::min(frameRect.minX(), frameRect.maxX()), x1 = std::max(frameRect.minX(), frameRect.maxX());
-    const double y0 = std::min(frameRect.minY(), frameRect.maxY()), y1 = std::max(frameRect.minY(), frameRect.maxY());
-    if (std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)) {
-        centreRange(x0, x1, 0, m_width, box.x0, box.x1);
-        centreRange(y0, y1, 0, m_height, box.y0, box.y1);
-    }
-    const PixelBox outer = m_impl->clips.empty() ? frameBox(m_width, m_height) : m_impl->clips.back().box;
-    m_impl->clips.push_back({outer.intersect(box), Impl::ClipKind::Rect});
-}
-
-void Renderer::popClip() {
-    if (m_impl->clips.empty() || m_impl->clips.back().kind != Impl::ClipKind::Rect) {
-        diagnostic("renderer: popClip without a matching pushClipRect; ignored");
-        return;
-    }
-    m_impl->clips.pop_back();
-}
-
-void Renderer::pushStencil(Node* stencil, const AffineTransform& parentToFrame, float alphaThreshold) {
-    Impl& impl = *m_impl;
-    const PixelBox outer = impl.clips.empty() ? frameBox(m_width, m_height) : impl.clips.back().box;
-    if (impl.maskLevels.size() <= impl.maskDepth) impl.maskLevels.push_back(std::make_unique<Impl::MaskLevel>());
-    Impl::MaskLevel& level = *impl.maskLevels[impl.maskDepth++];
-    level.previousMask = impl.activeMask;
-    level.previousRedirect = impl.redirect;
-    level.previousRedirectDrawn = impl.redirectDrawn;
-    PixelBox passing{0, 0, 0, 0};
-    bool masked = false;
-    if (targetUsable() && !outer.empty() && stencil) {
-        masked = true;
-        const std::size_t count = std::size_t(m_width) * std::size_t(m_height);
-        level.mask.resize(count);
-        if (level.raster.size() != count) {
-            level.raster.assign(count, 0);
-            level.drawn = {0, 0, 0, 0};
-        }
-        // Only what the stencil drew last time needs clearing: the rest of the raster is zero.
-        for (int y = level.drawn.y0; y < level.drawn.y1; ++y)
-            std::memset(level.raster.data() + std::size_t(y) * m_width + level.drawn.x0, 0,
-                        std::size_t(level.drawn.x1 - level.drawn.x0) * sizeof(std::uint32_t));
-        level.drawn = {0, 0, 0, 0};
-        // The stencil draws unmasked into its own raster, inside the current clip.
-        impl.activeMask = nullptr;
-        impl.redirect = level.raster.data();
-        impl.redirectDrawn = &level.drawn;
-        impl.clips.push_back({outer, Impl::ClipKind::Stencil});
-        stencil->visit(*this, parentToFrame);
-        impl.clips.pop_back();
-        impl.redirect = level.previousRedirect;
-        impl.redirectDrawn = level.previousRedirectDrawn;
-        level.drawn = level.drawn.intersect(frameBox(m_width, m_height));
-        if (level.drawn.empty()) level.drawn = {0, 0, 0, 0};
-
-        // An alpha threshold of 1 or more means no alpha test: any alpha counts. Pixels the
-        // stencil did not draw have alpha 0 and never pass, so only its box is looked at; the
-        // children are clipped to what passes.
-        const float t = std::isfinite(alphaThreshold) ? std::clamp(alphaThreshold, 0.0f, 1.0f) : 0.0f;
-        const std::uint32_t cut = t >= 1.0f ? 0u : std::uint32_t(std::floor(t * 255.0f));
-        const PixelBox looked = outer.intersect(level.drawn);
-        passing = {outer.x1, outer.y1, outer.x0, outer.y0};
-        const std::uint8_t* outerMask = level.previousMask;
-        for (int y = looked.y0; y < looked.y1; ++y) {
-            const std::size_t row = std::size_t(y) * std::size_t(m_width);
-            for (int x = looked.x0; x < looked.x1; ++x) {
-                const bool pass = alphaOf(level.raster[row + x]) > cut && (!outerMask || outerMask[row + x]);
-                level.mask[row + x] = pass ? 1 : 0;
-                if (pass) {
-                    passing.x0 = std::min(passing.x0, x), passing.x1 = std::max(passing.x1, x + 1);
-                    passing.y0 = std::min(passing.y0, y), passing.y1 = std::max(passing.y1, y + 1);
-                }
-            }
-        }
-        if (passing.empty()) passing = {0, 0, 0, 0};
-    }
-    // Without a mask nothing passes: the clip box below is empty.
-    impl.activeMask = masked ? level.mask.data() : nullptr;
-    impl.clips.push_back({outer.intersect(passing), Impl::ClipKind::Stencil});
-}
-
-void Renderer::popStencil() {
-    Impl& impl = *m_impl;
-    if (impl.maskDepth == 0 || impl.clips.empty() || impl.clips.back().kind != Impl::ClipKind::Stencil) {
-        diagnostic("renderer: popStencil without a matching pushStencil; ignored");
-        return;
-    }
-    impl.clips.pop_back();
-    Impl::MaskLevel& level = *impl.maskLevels[--impl.maskDepth];
-    impl.activeMask = level.previousMask;
-    impl.redirect = level.previousRedirect;
-    impl.redirectDrawn = level.previousRedirectDrawn;
-}
-
-// ---- Drawing
-
-namespace {
 
 // A cheap first test in float, before any set-up: true when the transformed rectangle lies
 // wholly beyond one edge of the clip box, by more than a pixel so rounding cannot matter. The
@@ -1078,17 +862,737 @@ void modulateSpan(std::uint32_t* p, int n, const Color3B& color, std::uint8_t op
     }
 }
 
+
 bool isWhole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
 
+// ---- Bands and their threads
+
+// Threads that each take bands of a frame in turn; the thread that asks for a run takes bands
+// too. Started once and stopped (joined) with the renderer.
+class BandPool {
+public:
+    explicit BandPool(int workers) {
+        m_threads.reserve(std::size_t(workers));
+        for (int i = 0; i < workers; ++i) m_threads.emplace_back([this] { work(); });
+    }
+    ~BandPool() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_threads) t.join();
+    }
+    BandPool(const BandPool&) = delete;
+    BandPool& operator=(const BandPool&) = delete;
+
+    int workers() const { return int(m_threads.size()); }
+
+    // Calls job(i) once for every i in [0, count), spread over the threads; returns when all
+    // calls have returned.
+    void run(int count, const std::function<void(int)>& job) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_job = &job;
+            m_count = count;
+            m_next.store(0, std::memory_order_relaxed);
+            m_busy = int(m_threads.size());
+            ++m_generation;
+        }
+        m_wake.notify_all();
+        take(job, count);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return m_busy == 0; });
+        m_job = nullptr;
+    }
+
+private:
+    void take(const std::function<void(int)>& job, int count) {
+        for (int i = m_next.fetch_add(1, std::memory_order_relaxed); i < count;
+             i = m_next.fetch_add(1, std::memory_order_relaxed))
+            job(i);
+    }
+    void work() {
+        std::uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(int)>* job;
+            int count;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_stopping || m_generation != seen; });
+                if (m_stopping) return;
+                seen = m_generation;
+                job = m_job;
+                count = m_count;
+            }
+            take(*job, count);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (--m_busy == 0) m_done.notify_one();
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    const std::function<void(int)>* m_job = nullptr;
+    int m_count = 0;
+    std::atomic<int> m_next{0};
+    int m_busy = 0;
+    std::uint64_t m_generation = 0;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+// One call of the drawing interface, as recorded for the bands.
+struct Command {
+    enum class Kind : std::uint8_t {
+        Clear,
+        Texture,
+        Fill,
+        PushClip,
+        PopClip,
+        // A stencil in three steps: its draws go to the level's raster after BeginStencil;
+        // EndStencilDraw and StencilMask each wait for every band (the next step needs the
+        // box that all bands' draws and passing pixels make up).
+        BeginStencil,
+        EndStencilDraw,
+        StencilMask,
+        PopStencil,
+    };
+    Kind kind = Kind::Clear;
+    bool flipX = false, flipY = false;
+    std::uint8_t opacity = 255;
+    Color3B color;
+    std::uint32_t fill = 0;  // Clear, Fill: the premultiplied colour
+    BlendFunc blend;
+    std::size_t level = 0;   // the stencil steps: the mask level
+    float threshold = 0.0f;  // StencilMask
+    bool hasStencil = false;  // BeginStencil
+    const Texture* texture = nullptr;
+    Rect source, dest;
+    AffineTransform transform;
+    PixelBox box;  // PushClip: the rectangle's pixels
+
+    bool waitsForAllBands() const { return kind == Kind::EndStencilDraw || kind == Kind::StencilMask; }
+};
+
+// A stencil level's pixels, shared by the bands (each writes its own rows).
+struct MaskLevel {
+    std::vector<std::uint8_t> mask;
+    // All zero outside `drawn`, where the stencil of its last use drew.
+    std::vector<std::uint32_t> raster;
+    PixelBox drawn;
+};
+
+enum class ClipKind { Rect, Stencil };
+struct Clip {
+    PixelBox box;
+    ClipKind kind;
+};
+
+// The rows one band draws and its own state as it goes through the commands; every band goes
+// through all of them, so the clip and stencil stacks of all bands agree.
+struct Band {
+    int y0 = 0, y1 = 0;
+    bool countsStats = false;  // one band counts each draw
+    Renderer::Stats stats;
+
+    std::vector<Clip> clips;
+    std::size_t depth = 0;
+    const std::uint8_t* activeMask = nullptr;  // null: no stencil applies
+    std::uint32_t* redirect = nullptr;         // non-null while a stencil is drawn
+    PixelBox* redirectDrawn = nullptr;         // grows to hold this band's draws into the redirect
+    struct Level {
+        const std::uint8_t* previousMask = nullptr;
+        std::uint32_t* previousRedirect = nullptr;
+        PixelBox* previousRedirectDrawn = nullptr;
+        bool masked = false;
+        PixelBox drawn, passing;  // this band's part
+    };
+    std::vector<Level> levels;
+    // While a stencil whose draws do not apply (nothing to clip to) is skipped, its level.
+    std::optional<std::size_t> skipping;
+    bool stepApplied = false;  // whether the last waiting step did its work
+
+    std::vector<std::uint32_t> span;     // one row of source pixels
+    std::vector<std::uint32_t> columns;  // texel columns mixed down, for a column table's rows
+    ColumnTable table;                   // the column table of the current draw, if it uses one
+
+    void reset(int from, int to, bool counts) {
+        y0 = from, y1 = to, countsStats = counts;
+        clips.clear();
+        depth = 0;
+        activeMask = nullptr;
+        redirect = nullptr;
+        redirectDrawn = nullptr;
+        skipping.reset();
+    }
+    PixelBox clip(int w, int h) const { return clips.empty() ? frameBox(w, h) : clips.back().box; }
+    PixelBox rowsOf(PixelBox b) const {
+        b.y0 = std::max(b.y0, y0);
+        b.y1 = std::min(b.y1, y1);
+        return b;
+    }
+    // Records that a draw may write the box of the current target.
+    void noteDraw(const PixelBox& box) {
+        if (!redirect || !redirectDrawn || box.empty()) return;
+        PixelBox& d = *redirectDrawn;
+        d = d.empty() ? box
+                      : PixelBox{std::min(d.x0, box.x0), std::min(d.y0, box.y0), std::max(d.x1, box.x1),
+                                 std::max(d.y1, box.y1)};
+    }
+};
+
+PixelBox unite(const PixelBox& a, const PixelBox& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// A frame whose recorded draws cover fewer pixels than this is drawn on the calling thread:
+// waking the pool would cost more than it saves.
+constexpr double kPixelsWorthBands = 65536.0;
+// Bands per thread: more bands than threads even out frames whose busy part is a few rows
+// high; each band works out every draw's set-up again.
+constexpr int kBandsPerThread = 3;
+constexpr int kMinBandRows = 16;
+
+}  // namespace
+
+// ---- State behind the public calls.
+
+struct Renderer::Impl {
+    explicit Impl(Renderer& r) : owner(r) {}
+    ~Impl() {
+        if (Impl::recordingHere == this) Impl::recordingHere = nullptr;
+        releaseRetained();
+    }
+
+    // The renderer that is recording draws on this thread, if any: its draws go before any
+    // other renderer's, which may be drawing into a texture that the recorded draws read.
+    static thread_local Impl* recordingHere;
+
+    Renderer& owner;
+    std::vector<std::unique_ptr<MaskLevel>> maskLevels;  // kept between frames for reuse
+    // The pushes not yet popped, as the calls made them.
+    std::vector<ClipKind> pushed;
+    std::size_t stencilDepth = 0;
+
+    Band immediate;  // the calls made outside a recording draw at once in this one band
+    bool recording = false;
+    std::vector<Command> commands;
+    std::vector<Texture*> retained;  // the textures of the recorded draws, until they are drawn
+    double recordedPixels = 0.0;     // the pixels the recorded draws may cover, near enough
+    std::size_t bandsInUse = 0;      // 0 until the recording's first draw chooses them
+    std::vector<std::unique_ptr<Band>> bands;
+    std::unique_ptr<BandPool> pool;
+
+    std::vector<RefPtr<Node>> once;
+
+    void releaseRetained() {
+        for (Texture* t : retained) t->release();
+        retained.clear();
+    }
+
+    // ---- Commands
+
+    void submit(const Command& c);
+    void startRecording();
+    void flush();
+    void endRecording();
+    void runBands(std::size_t from, std::size_t to);
+    void run(Band& band, const Command& c);
+    void afterAllBands(const Command& c, Band* const* all, std::size_t count);
+
+    void clear(Band& band, const Command& c);
+    void drawTexture(Band& band, const Command& c);
+    void fillRect(Band& band, const Command& c);
+    void beginStencil(Band& band, const Command& c);
+    void endStencilDraw(Band& band, const Command& c);
+    void stencilMask(Band& band, const Command& c);
+    void popStencil(Band& band);
+
+    std::uint32_t* target(const Band& band) {
+        if (band.redirect) return band.redirect;
+        return owner.m_texture ? owner.m_texture->mutablePixels().data() : owner.m_own.data();
+    }
+};
+
+thread_local Renderer::Impl* Renderer::Impl::recordingHere = nullptr;
+
+Renderer::Renderer(int widthPixels, int heightPixels) : m_impl(std::make_unique<Impl>(*this)) {
+    const bool fits = widthPixels >= 1 && heightPixels >= 1 && widthPixels <= kMaxImageSide &&
+                      heightPixels <= kMaxImageSide &&
+                      std::int64_t(widthPixels) * heightPixels <= kMaxImagePixels;
+    if (!fits) {
+        diagnosticf("renderer: frame size %d x %d is not usable; drawing nothing", widthPixels, heightPixels);
+        return;
+    }
+    m_width = widthPixels;
+    m_height = heightPixels;
+    m_own.assign(std::size_t(m_width) * std::size_t(m_height), 0xFF000000u);
+    m_impl->immediate.reset(0, m_height, true);
+}
+
+Renderer::Renderer(Texture& target) : m_texture(&target), m_impl(std::make_unique<Impl>(*this)) {
+    m_texture->retain();
+    m_width = target.pixelsWide();
+    m_height = target.pixelsHigh();
+    if (m_width < 1 || m_height < 1) m_width = m_height = 0;
+    m_impl->immediate.reset(0, m_height, true);
+}
+
+Renderer::~Renderer() {
+    m_impl->once.clear();
+    m_impl.reset();
+    if (m_texture) m_texture->release();
+}
+
+int Renderer::defaultThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(int(cores), 1, kMaxThreads);
+}
+
+void Renderer::setThreads(int threads) {
+    if (threads < 1 || threads > kMaxThreads) {
+        diagnosticf("renderer: %d threads is not a usable count; using %d", threads,
+                    std::clamp(threads, 1, kMaxThreads));
+        threads = std::clamp(threads, 1, kMaxThreads);
+    }
+    if (threads == m_threads) return;
+    m_impl->flush();
+    m_threads = threads;
+    m_impl->pool.reset();
+}
+
+const std::vector<std::uint32_t>& Renderer::pixels() const { return m_texture ? m_texture->pixels() : m_own; }
+
+std::uint32_t Renderer::pixel(int x, int y) const {
+    if (!targetUsable() || x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
+    return pixels()[std::size_t(y) * std::size_t(m_width) + std::size_t(x)];
+}
+
+bool Renderer::targetUsable() const {
+    return m_width > 0 && pixels().size() == std::size_t(m_width) * std::size_t(m_height);
+}
+
+AffineTransform Renderer::designToFrame(Size designSize, int widthPixels, int heightPixels) {
+    const float w = float(widthPixels), h = float(heightPixels);
+    const float dw = designSize.width > 0.0f ? designSize.width : w;
+    const float dh = designSize.height > 0.0f ? designSize.height : h;
+    return {w / dw, 0.0f, 0.0f, -h / dh, 0.0f, h};
+}
+
+// ---- Recording and drawing the bands
+
+void Renderer::Impl::submit(const Command& c) {
+    if (recording) {
+        commands.push_back(c);
+        if (c.texture) {
+            Texture* t = const_cast<Texture*>(c.texture);
+            t->retain();
+            retained.push_back(t);
+        }
+        return;
+    }
+    // Another renderer's recorded draws may read the texture this one draws into.
+    if (Impl::recordingHere && Impl::recordingHere != this) Impl::recordingHere->flush();
+    run(immediate, c);
+    if (c.waitsForAllBands()) {
+        Band* one = &immediate;
+        afterAllBands(c, &one, 1);
+    }
+    owner.m_stats.rasterised += immediate.stats.rasterised;
+    owner.m_stats.culled += immediate.stats.culled;
+    immediate.stats = {};
+}
+
+void Renderer::Impl::startRecording() {
+    if (Impl::recordingHere && Impl::recordingHere != this) Impl::recordingHere->flush();
+    recording = true;
+    bandsInUse = 0;
+    recordedPixels = 0.0;
+}
+
+void Renderer::Impl::endRecording() {
+    flush();
+    recording = false;
+    if (Impl::recordingHere == this) Impl::recordingHere = nullptr;
+}
+
+// Draws what was recorded so far; the bands keep their state for the rest of the recording.
+void Renderer::Impl::flush() {
+    if (!recording || commands.empty()) return;
+    if (bandsInUse == 0) {
+        const int h = owner.m_height;
+        const int threads = owner.m_threads;
+        std::size_t count = 1;
+        if (threads > 1 && recordedPixels >= kPixelsWorthBands)
+            count = std::size_t(std::clamp(std::min(threads * kBandsPerThread, h / kMinBandRows), 1, h));
+        while (bands.size() < count) bands.push_back(std::make_unique<Band>());
+        for (std::size_t i = 0; i < count; ++i)
+            bands[i]->reset(int(std::int64_t(h) * std::int64_t(i) / std::int64_t(count)),
+                            int(std::int64_t(h) * std::int64_t(i + 1) / std::int64_t(count)), i == 0);
+        bandsInUse = count;
+        if (count > 1 && (!pool || pool->workers() != threads - 1)) pool = std::make_unique<BandPool>(threads - 1);
+    }
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (!commands[i].waitsForAllBands()) continue;
+        runBands(from, i + 1);
+        afterAllBands(commands[i], reinterpret_cast<Band* const*>(bands.data()), bandsInUse);
+        from = i + 1;
+    }
+    runBands(from, commands.size());
+    commands.clear();
+    releaseRetained();
+    Band& counter = *bands[0];
+    owner.m_stats.rasterised += counter.stats.rasterised;
+    owner.m_stats.culled += counter.stats.culled;
+    counter.stats = {};
+}
+
+void Renderer::Impl::runBands(std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    auto job = [&](int b) {
+        Band& band = *bands[std::size_t(b)];
+        for (std::size_t i = from; i < to; ++i) run(band, commands[i]);
+    };
+    if (bandsInUse == 1) return job(0);
+    pool->run(int(bandsInUse), job);
+}
+
+void Renderer::Impl::run(Band& band, const Command& c) {
+    using K = Command::Kind;
+    if (band.skipping) {
+        // Only the end of the skipped stencil's own draws matters.
+        if (c.kind == K::EndStencilDraw && c.level == *band.skipping) {
+            band.skipping.reset();
+            band.stepApplied = false;
+        }
+        return;
+    }
+    switch (c.kind) {
+        case K::Clear: clear(band, c); break;
+        case K::Texture: drawTexture(band, c); break;
+        case K::Fill: fillRect(band, c); break;
+        case K::PushClip: band.clips.push_back({band.clip(owner.m_width, owner.m_height).intersect(c.box), ClipKind::Rect}); break;
+        case K::PopClip:
+            if (!band.clips.empty()) band.clips.pop_back();
+            break;
+        case K::BeginStencil: beginStencil(band, c); break;
+        case K::EndStencilDraw: endStencilDraw(band, c); break;
+        case K::StencilMask: stencilMask(band, c); break;
+        case K::PopStencil: popStencil(band); break;
+    }
+}
+
+void Renderer::Impl::clear(Band& band, const Command& c) {
+    const int w = owner.m_width;
+    const PixelBox rows = band.rowsOf(frameBox(w, owner.m_height));
+    if (rows.empty()) return;
+    std::uint32_t* p = target(band);
+    band.noteDraw(rows);
+    if (!pixman_fill(p, w, 32, 0, rows.y0, w, rows.y1 - rows.y0, c.fill))
+        std::fill(p + std::size_t(rows.y0) * w, p + std::size_t(rows.y1) * w, c.fill);
+}
+
+void Renderer::Impl::beginStencil(Band& band, const Command& c) {
+    const int w = owner.m_width, h = owner.m_height;
+    if (band.levels.size() <= c.level) band.levels.resize(c.level + 1);
+    Band::Level& own = band.levels[c.level];
+    band.depth = c.level + 1;
+    own.previousMask = band.activeMask;
+    own.previousRedirect = band.redirect;
+    own.previousRedirectDrawn = band.redirectDrawn;
+    const PixelBox outer = band.clip(w, h);
+    own.masked = c.hasStencil && owner.targetUsable() && !outer.empty();
+    if (!own.masked) {
+        band.skipping = c.level;
+        return;
+    }
+    MaskLevel& level = *maskLevels[c.level];
+    // Only what the stencil drew last time needs clearing: the rest of the raster is zero.
+    const PixelBox dirty = band.rowsOf(level.drawn);
+    for (int y = dirty.y0; y < dirty.y1; ++y)
+        std::memset(level.raster.data() + std::size_t(y) * w + dirty.x0, 0,
+                    std::size_t(dirty.x1 - dirty.x0) * sizeof(std::uint32_t));
+    own.drawn = {0, 0, 0, 0};
+    // The stencil draws unmasked into its own raster, inside the current clip.
+    band.activeMask = nullptr;
+    band.redirect = level.raster.data();
+    band.redirectDrawn = &own.drawn;
+    band.clips.push_back({outer, ClipKind::Stencil});
+}
+
+void Renderer::Impl::endStencilDraw(Band& band, const Command& c) {
+    Band::Level& own = band.levels[c.level];
+    band.clips.pop_back();
+    band.redirect = own.previousRedirect;
+    band.redirectDrawn = own.previousRedirectDrawn;
+    band.stepApplied = true;
+}
+
+void Renderer::Impl::stencilMask(Band& band, const Command& c) {
+    Band::Level& own = band.levels[c.level];
+    band.stepApplied = own.masked;
+    if (!own.masked) return;
+    const int w = owner.m_width, h = owner.m_height;
+    MaskLevel& level = *maskLevels[c.level];
+    // An alpha threshold of 1 or more means no alpha test: any alpha counts. Pixels the
+    // stencil did not draw have alpha 0 and never pass, so only its box is looked at; the
+    // children are clipped to what passes.
+    const float t = std::isfinite(c.threshold) ? std::clamp(c.threshold, 0.0f, 1.0f) : 0.0f;
+    const std::uint32_t cut = t >= 1.0f ? 0u : std::uint32_t(std::floor(t * 255.0f));
+    const PixelBox outer = band.clip(w, h);
+    const PixelBox looked = band.rowsOf(outer.intersect(level.drawn));
+    PixelBox passing{outer.x1, outer.y1, outer.x0, outer.y0};
+    const std::uint8_t* outerMask = own.previousMask;
+    for (int y = looked.y0; y < looked.y1; ++y) {
+        const std::size_t row = std::size_t(y) * std::size_t(w);
+        for (int x = looked.x0; x < looked.x1; ++x) {
+            const bool pass = alphaOf(level.raster[row + x]) > cut && (!outerMask || outerMask[row + x]);
+            level.mask[row + x] = pass ? 1 : 0;
+            if (pass) {
+                passing.x0 = std::min(passing.x0, x), passing.x1 = std::max(passing.x1, x + 1);
+                passing.y0 = std::min(passing.y0, y), passing.y1 = std::max(passing.y1, y + 1);
+            }
+        }
+    }
+    own.passing = passing.empty() ? PixelBox{0, 0, 0, 0} : passing;
+}
+
+// The work of a step that needs every band's part: run once all bands are past it.
+void Renderer::Impl::afterAllBands(const Command& c, Band* const* all, std::size_t count) {
+    const int w = owner.m_width, h = owner.m_height;
+    // Every band takes the same path through the commands; the first speaks for all.
+    const bool applied = all[0]->stepApplied;
+    if (c.kind == Command::Kind::EndStencilDraw) {
+        if (!applied) return;
+        PixelBox drawn{0, 0, 0, 0};
+        for (std::size_t i = 0; i < count; ++i) drawn = unite(drawn, all[i]->levels[c.level].drawn);
+        drawn = drawn.intersect(frameBox(w, h));
+        maskLevels[c.level]->drawn = drawn.empty() ? PixelBox{0, 0, 0, 0} : drawn;
+        return;
+    }
+    // StencilMask. Without a mask nothing passes: the clip box is empty.
+    PixelBox passing{0, 0, 0, 0};
+    if (applied)
+        for (std::size_t i = 0; i < count; ++i) passing = unite(passing, all[i]->levels[c.level].passing);
+    for (std::size_t i = 0; i < count; ++i) {
+        Band& band = *all[i];
+        band.activeMask = applied ? maskLevels[c.level]->mask.data() : nullptr;
+        band.clips.push_back({band.clip(w, h).intersect(passing), ClipKind::Stencil});
+    }
+}
+
+void Renderer::Impl::popStencil(Band& band) {
+    band.clips.pop_back();
+    Band::Level& own = band.levels[--band.depth];
+    band.activeMask = own.previousMask;
+    band.redirect = own.previousRedirect;
+    band.redirectDrawn = own.previousRedirectDrawn;
+}
+
+// ---- The public calls
+
+void Renderer::clear(const Color4B& color) {
+    if (!targetUsable()) return;
+    Command c;
+    c.kind = Command::Kind::Clear;
+    c.fill = premultiply(color);
+    m_impl->submit(c);
+}
+
+void Renderer::drawScene(Node* root, Size designSize) {
+    resetStats();
+    Impl& impl = *m_impl;
+    if (!impl.pushed.empty() || impl.stencilDepth != 0) {
+        diagnostic("renderer: a clip or stencil was left pushed by the previous frame; dropped");
+        impl.pushed.clear();
+        impl.stencilDepth = 0;
+        impl.immediate.reset(0, m_height, true);
+    }
+    const AffineTransform base = designToFrame(designSize, m_width, m_height);
+    // Nodes queued during this draw wait for the next one.
+    std::vector<RefPtr<Node>> once;
+    once.swap(impl.once);
+    impl.startRecording();
+    Impl* const outer = Impl::recordingHere;
+    Impl::recordingHere = m_impl.get();
+    clear(Color4B{0, 0, 0, 255});
+    if (root) root->visit(*this, base);
+    for (const RefPtr<Node>& node : once) node->visit(*this, base);
+    impl.endRecording();
+    Impl::recordingHere = outer;
+}
+
+void Renderer::drawNode(Node* node, const AffineTransform& parentToFrame) {
+    if (!node) return;
+    Impl& impl = *m_impl;
+    // Inside a recording, or over clips and stencils pushed by the calls before it, the node
+    // draws as those calls do.
+    if (impl.recording || !impl.pushed.empty()) {
+        node->visit(*this, parentToFrame);
+        return;
+    }
+    impl.startRecording();
+    Impl* const outer = Impl::recordingHere;
+    Impl::recordingHere = m_impl.get();
+    node->visit(*this, parentToFrame);
+    impl.endRecording();
+    Impl::recordingHere = outer;
+}
+
+void Renderer::drawOnce(Node* node) {
+    if (node) m_impl->once.emplace_back(node);
+}
+
+// ---- Clipping
+
+void Renderer::pushClipRect(const Rect& frameRect) {
+    Command c;
+    c.kind = Command::Kind::PushClip;
+    const double x0 = std::min(frameRect.minX(), frameRect.maxX()), x1 = std::max(frameRect.minX(), frameRect.maxX());
+    const double y0 = std::min(frameRect.minY(), frameRect.maxY()), y1 = std::max(frameRect.minY(), frameRect.maxY());
+    if (std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)) {
+        centreRange(x0, x1, 0, m_width, c.box.x0, c.box.x1);
+        centreRange(y0, y1, 0, m_height, c.box.y0, c.box.y1);
+    }
+    m_impl->pushed.push_back(ClipKind::Rect);
+    m_impl->submit(c);
+}
+
+void Renderer::popClip() {
+    if (m_impl->pushed.empty() || m_impl->pushed.back() != ClipKind::Rect) {
+        diagnostic("renderer: popClip without a matching pushClipRect; ignored");
+        return;
+    }
+    m_impl->pushed.pop_back();
+    Command c;
+    c.kind = Command::Kind::PopClip;
+    m_impl->submit(c);
+}
+
+void Renderer::pushStencil(Node* stencil, const AffineTransform& parentToFrame, float alphaThreshold) {
+    Impl& impl = *m_impl;
+    const std::size_t depth = impl.stencilDepth++;
+    if (impl.maskLevels.size() <= depth) impl.maskLevels.push_back(std::make_unique<MaskLevel>());
+    MaskLevel& level = *impl.maskLevels[depth];
+    const bool usable = targetUsable() && stencil;
+    if (usable) {
+        const std::size_t count = std::size_t(m_width) * std::size_t(m_height);
+        level.mask.resize(count);
+        if (level.raster.size() != count) {
+            level.raster.assign(count, 0);
+            level.drawn = {0, 0, 0, 0};
+        }
+    }
+    Command c;
+    c.level = depth;
+    c.kind = Command::Kind::BeginStencil;
+    c.hasStencil = usable;
+    impl.submit(c);
+    impl.pushed.push_back(ClipKind::Stencil);
+    if (usable) stencil->visit(*this, parentToFrame);
+    impl.pushed.pop_back();
+    c.kind = Command::Kind::EndStencilDraw;
+    impl.submit(c);
+    c.kind = Command::Kind::StencilMask;
+    c.threshold = alphaThreshold;
+    impl.submit(c);
+    impl.pushed.push_back(ClipKind::Stencil);
+}
+
+void Renderer::popStencil() {
+    Impl& impl = *m_impl;
+    if (impl.stencilDepth == 0 || impl.pushed.empty() || impl.pushed.back() != ClipKind::Stencil) {
+        diagnostic("renderer: popStencil without a matching pushStencil; ignored");
+        return;
+    }
+    impl.pushed.pop_back();
+    --impl.stencilDepth;
+    Command c;
+    c.kind = Command::Kind::PopStencil;
+    impl.submit(c);
+}
+
+// ---- Drawing
+
+namespace {
+// How many frame pixels the quad's box may cover, near enough: for choosing bands.
+double roughPixels(const Rect& dest, const AffineTransform& t, int w, int h) {
+    const float x0 = dest.origin.x, y0 = dest.origin.y, x1 = x0 + dest.size.width, y1 = y0 + dest.size.height;
+    const float xs[4] = {t.a * x0 + t.c * y0 + t.tx, t.a * x1 + t.c * y0 + t.tx, t.a * x0 + t.c * y1 + t.tx,
+                         t.a * x1 + t.c * y1 + t.tx};
+    const float ys[4] = {t.b * x0 + t.d * y0 + t.ty, t.b * x1 + t.d * y0 + t.ty, t.b * x0 + t.d * y1 + t.ty,
+                         t.b * x1 + t.d * y1 + t.ty};
+    const double wide = std::clamp(double(*std::max_element(xs, xs + 4)), 0.0, double(w)) -
+                        std::clamp(double(*std::min_element(xs, xs + 4)), 0.0, double(w));
+    const double high = std::clamp(double(*std::max_element(ys, ys + 4)), 0.0, double(h)) -
+                        std::clamp(double(*std::min_element(ys, ys + 4)), 0.0, double(h));
+    return std::isfinite(wide * high) ? wide * high : 0.0;
+}
 }  // namespace
 
 void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, const Rect& dest,
                            const AffineTransform& nodeToFrame, const Color3B& color, std::uint8_t opacity,
                            const BlendFunc& blend, bool flipX, bool flipY) {
     if (!targetUsable()) return;
-    const PixelBox clip = m_impl->clips.empty() ? frameBox(m_width, m_height) : m_impl->clips.back().box;
-    if (clearlyMisses(dest, nodeToFrame, clip)) {
+    // A draw that misses the whole frame misses any clip: it costs only this test.
+    if (clearlyMisses(dest, nodeToFrame, frameBox(m_width, m_height))) {
         ++m_stats.culled;
+        return;
+    }
+    Command c;
+    c.kind = Command::Kind::Texture;
+    c.texture = &texture;
+    c.source = sourcePixels;
+    c.dest = dest;
+    c.transform = nodeToFrame;
+    c.color = color;
+    c.opacity = opacity;
+    c.blend = blend;
+    c.flipX = flipX;
+    c.flipY = flipY;
+    if (m_impl->recording) m_impl->recordedPixels += roughPixels(dest, nodeToFrame, m_width, m_height);
+    m_impl->submit(c);
+}
+
+void Renderer::fillRect(const Rect& dest, const AffineTransform& nodeToFrame, const Color4B& color,
+                        const BlendFunc& blend) {
+    if (!targetUsable()) return;
+    if (clearlyMisses(dest, nodeToFrame, frameBox(m_width, m_height))) {
+        ++m_stats.culled;
+        return;
+    }
+    Command c;
+    c.kind = Command::Kind::Fill;
+    c.dest = dest;
+    c.transform = nodeToFrame;
+    c.fill = premultiply(color);
+    c.blend = blend;
+    if (m_impl->recording) m_impl->recordedPixels += roughPixels(dest, nodeToFrame, m_width, m_height);
+    m_impl->submit(c);
+}
+
+void Renderer::Impl::drawTexture(Band& band, const Command& cmd) {
+    const int width = owner.m_width, height = owner.m_height;
+    const Texture& texture = *cmd.texture;
+    const Rect& sourcePixels = cmd.source;
+    const Rect& dest = cmd.dest;
+    const AffineTransform& nodeToFrame = cmd.transform;
+    const Color3B& color = cmd.color;
+    const std::uint8_t opacity = cmd.opacity;
+    const BlendFunc& blend = cmd.blend;
+    const bool flipX = cmd.flipX, flipY = cmd.flipY;
+    Renderer::Stats& stats = band.stats;
+    const bool counts = band.countsStats;
+
+    const PixelBox clip = band.clip(width, height);
+    if (clearlyMisses(dest, nodeToFrame, clip)) {
+        if (counts) ++stats.culled;
         return;
     }
     const int tw = texture.pixelsWide(), th = texture.pixelsHigh();
@@ -1106,21 +1610,26 @@ void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, con
     if (xmin > xmax || ymin > ymax) return;
 
     bool culled = false;
-    const std::optional<QuadSetup> quad = setUpQuad(dest, nodeToFrame, clip, culled);
+    std::optional<QuadSetup> quad = setUpQuad(dest, nodeToFrame, clip, culled);
     if (!quad) {
-        if (culled) ++m_stats.culled;
+        if (culled && counts) ++stats.culled;
         return;
     }
-    ++m_stats.rasterised;
+    if (counts) ++stats.rasterised;
     // A fully transparent source leaves the destination as it is under these factors.
     if (opacity == 0 && (blend.dst == BlendFactor::One || blend.dst == BlendFactor::OneMinusSrcAlpha)) return;
+    // The band's rows of the draw; the columns stay those of the whole frame, as the samples'
+    // steps along a row start from them.
+    quad->box = band.rowsOf(quad->box);
+    if (quad->box.empty()) return;
 
     // Unit square -> continuous texel coordinates (texture rows run downwards, dest's v up).
     const Affine unitToTexel{flipX ? -sw : sw, 0, 0, flipY ? sh : -sh, flipX ? sx + sw : sx, flipY ? sy : sy + sh};
     const Affine frameToTexel = unitToTexel * quad->frameToUnit;
     const std::uint32_t* texels = texture.pixels().data();
-    std::uint32_t* target = targetPixels();
-    m_impl->noteDraw(quad->box);
+    std::uint32_t* target = this->target(band);
+    band.noteDraw(quad->box);
+    const Compositing compositing = owner.m_compositing;
 
     // ---- Pixman, where it composites the draw.
     const std::optional<pixman_op_t> op = pixmanOperator(blend);
@@ -1128,22 +1637,22 @@ void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, con
     const bool sourceWhole = isWhole(sx) && isWhole(sy) && isWhole(sw) && isWhole(sh) && sx >= 0 && sy >= 0 &&
                              sx + sw <= tw && sy + sh <= th;
     const bool inRange =
-        std::abs(frameToTexel.tx) + std::abs(frameToTexel.a) * m_width + std::abs(frameToTexel.c) * m_height <
+        std::abs(frameToTexel.tx) + std::abs(frameToTexel.a) * width + std::abs(frameToTexel.c) * height <
             kPixmanCoordinateLimit &&
-        std::abs(frameToTexel.ty) + std::abs(frameToTexel.b) * m_width + std::abs(frameToTexel.d) * m_height <
+        std::abs(frameToTexel.ty) + std::abs(frameToTexel.b) * width + std::abs(frameToTexel.d) * height <
             kPixmanCoordinateLimit;
-    const bool pixmanCan = op && sourceWhole && inRange && color == kWhite3B && !m_impl->activeMask;
+    const bool pixmanCan = op && sourceWhole && inRange && color == kWhite3B && !band.activeMask;
     const bool translation = axisAligned && frameToTexel.a == 1.0 && frameToTexel.d == 1.0 &&
                              isWhole(frameToTexel.tx) && isWhole(frameToTexel.ty);
     // Measured (bench/renderer_bench.cpp): pixman wins only where it copies whole texels, on
     // unscaled draws at whole pixels; the scanline path wins on every filtered draw.
-    const bool usePixman = pixmanCan && (m_compositing == Compositing::Pixman ||
-                                         (m_compositing == Compositing::Automatic && translation));
+    const bool usePixman = pixmanCan && (compositing == Compositing::Pixman ||
+                                         (compositing == Compositing::Automatic && translation));
     if (usePixman) {
         const int isx = int(std::lround(sx)), isy = int(std::lround(sy));
         const int isw = int(std::lround(sw)), ish = int(std::lround(sh));
         PixmanImage src(wrapPixels(const_cast<std::uint32_t*>(texels) + std::size_t(isy) * tw + isx, isw, ish, tw));
-        PixmanImage dst(wrapPixels(target, m_width, m_height, m_width));
+        PixmanImage dst(wrapPixels(target, width, height, width));
         PixmanImage mask;
         if (opacity != 255) {
             const pixman_color_t alpha{0, 0, 0, std::uint16_t(opacity * 257)};
@@ -1185,9 +1694,9 @@ void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, con
     }
 
     // ---- The scanline path.
-    std::vector<std::uint32_t>& span = m_impl->span;
-    if (span.size() < std::size_t(m_width)) span.resize(std::size_t(m_width));
-    std::vector<std::uint32_t>& columns = m_impl->columns;
+    std::vector<std::uint32_t>& span = band.span;
+    if (span.size() < std::size_t(width)) span.resize(std::size_t(width));
+    std::vector<std::uint32_t>& columns = band.columns;
     if (columns.size() < std::size_t(tw)) columns.resize(std::size_t(tw));
     const bool nearest = frameToTexel.b == 0.0 && frameToTexel.c == 0.0 && std::abs(frameToTexel.a) == 1.0 &&
                          std::abs(frameToTexel.d) == 1.0 && isWhole(frameToTexel.tx) && isWhole(frameToTexel.ty);
@@ -1197,12 +1706,12 @@ void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, con
                           toFixed(frameToTexel.a) != (std::int64_t(1) << 16);
     if (useTable) {
         const double px = frameToTexel.a * (quad->box.x0 + 0.5) + frameToTexel.tx - 0.5;
-        m_impl->table.build(quad->box.x0, quad->box.x1, toFixed(px), toFixed(frameToTexel.a), xmin, xmax);
+        band.table.build(quad->box.x0, quad->box.x1, toFixed(px), toFixed(frameToTexel.a), xmin, xmax);
     }
     const Sampler sampler{texels, tw, xmin, xmax, ymin, ymax, frameToTexel, nearest, columns.data(),
-                          useTable ? &m_impl->table : nullptr};
+                          useTable ? &band.table : nullptr};
     const bool modulated = color != kWhite3B || opacity != 255;
-    forEachSpan(*quad, m_impl->activeMask, m_width, [&](int y, int x0, int x1) {
+    forEachSpan(*quad, band.activeMask, width, [&](int y, int x0, int x1) {
         const int n = x1 - x0;
         const std::uint32_t* source = sampler.sample(y, x0, x1, span.data());
         if (modulated) {
@@ -1210,31 +1719,34 @@ void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, con
             modulateSpan(span.data(), n, color, opacity);
             source = span.data();
         }
-        blendSpan(target + std::size_t(y) * std::size_t(m_width) + x0, source, n, blend);
+        blendSpan(target + std::size_t(y) * std::size_t(width) + x0, source, n, blend);
     });
 }
 
-void Renderer::fillRect(const Rect& dest, const AffineTransform& nodeToFrame, const Color4B& color,
-                        const BlendFunc& blend) {
-    if (!targetUsable()) return;
-    const PixelBox clip = m_impl->clips.empty() ? frameBox(m_width, m_height) : m_impl->clips.back().box;
-    if (clearlyMisses(dest, nodeToFrame, clip)) {
-        ++m_stats.culled;
+
+void Renderer::Impl::fillRect(Band& band, const Command& cmd) {
+    const int width = owner.m_width, height = owner.m_height;
+    const PixelBox clip = band.clip(width, height);
+    if (clearlyMisses(cmd.dest, cmd.transform, clip)) {
+        if (band.countsStats) ++band.stats.culled;
         return;
     }
     bool culled = false;
-    const std::optional<QuadSetup> quad = setUpQuad(dest, nodeToFrame, clip, culled);
+    std::optional<QuadSetup> quad = setUpQuad(cmd.dest, cmd.transform, clip, culled);
     if (!quad) {
-        if (culled) ++m_stats.culled;
+        if (culled && band.countsStats) ++band.stats.culled;
         return;
     }
-    ++m_stats.rasterised;
-    const std::uint32_t source = premultiply(color);
-    std::uint32_t* target = targetPixels();
-    m_impl->noteDraw(quad->box);
+    if (band.countsStats) ++band.stats.rasterised;
+    quad->box = band.rowsOf(quad->box);
+    if (quad->box.empty()) return;
+    const std::uint32_t source = cmd.fill;
+    const BlendFunc& blend = cmd.blend;
+    std::uint32_t* target = this->target(band);
+    band.noteDraw(quad->box);
     const Affine& m = quad->frameToUnit;
     const std::optional<pixman_op_t> op = pixmanOperator(blend);
-    if (op && m.b == 0.0 && m.c == 0.0 && !m_impl->activeMask && m_compositing != Compositing::Own) {
+    if (op && m.b == 0.0 && m.c == 0.0 && !band.activeMask && owner.m_compositing != Compositing::Own) {
         PixelBox box = quad->box;
         double lo, hi;
         unitRange(m.a, m.tx, lo, hi);
@@ -1242,7 +1754,7 @@ void Renderer::fillRect(const Rect& dest, const AffineTransform& nodeToFrame, co
         unitRange(m.d, m.ty, lo, hi);
         centreRange(lo, hi, box.y0, box.y1, box.y0, box.y1);
         if (box.empty()) return;
-        PixmanImage dst(wrapPixels(target, m_width, m_height, m_width));
+        PixmanImage dst(wrapPixels(target, width, height, width));
         if (!dst.image) return;
         const pixman_color_t c{std::uint16_t(((source >> 16) & 0xFF) * 257), std::uint16_t(((source >> 8) & 0xFF) * 257),
                                std::uint16_t((source & 0xFF) * 257), std::uint16_t((source >> 24) * 257)};
@@ -1250,11 +1762,11 @@ void Renderer::fillRect(const Rect& dest, const AffineTransform& nodeToFrame, co
         pixman_image_fill_boxes(*op, dst.image, &c, 1, &b);
         return;
     }
-    std::vector<std::uint32_t>& span = m_impl->span;
-    if (span.size() < std::size_t(m_width)) span.resize(std::size_t(m_width));
-    std::fill(span.begin(), span.begin() + m_width, source);
-    forEachSpan(*quad, m_impl->activeMask, m_width, [&](int y, int x0, int x1) {
-        blendSpan(target + std::size_t(y) * std::size_t(m_width) + x0, span.data(), x1 - x0, blend);
+    std::vector<std::uint32_t>& span = band.span;
+    if (span.size() < std::size_t(width)) span.resize(std::size_t(width));
+    std::fill(span.begin(), span.begin() + width, source);
+    forEachSpan(*quad, band.activeMask, width, [&](int y, int x0, int x1) {
+        blendSpan(target + std::size_t(y) * std::size_t(width) + x0, span.data(), x1 - x0, blend);
     });
 }
 
