@@ -2,7 +2,8 @@
 // turn, so that the slow frames (a burst's first moments, a popup arriving, a fade) are counted,
 // not hidden in a mean. For each sequence and window size: the median, the 99th percentile and
 // the slowest frame's drawing time, with the memcpy floor of a frame of that size and the
-// median's ratio to it. The budget holds for every frame: 1/60 s at most, and the screens'
+// median's ratio to it, and a hash of every frame's pixels (the same before and after a change
+// that must not change them). The budget holds for every frame: 1/60 s at most, and the screens'
 // own budgets (4 ms, 8 ms during the map's intro and on the popup) at 1024 × 768. Each is
 // drawn with 1, 2, 4 and 8 threads (Renderer::setThreads).
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -104,6 +106,8 @@ double percentile(std::vector<double> values, double fraction) {
 // timed.
 void playSequence(benchmark::State& state, SequenceCase sequence, WindowSize size, int threads) {
     std::vector<double> frameMs;
+    std::uint32_t hash = 2166136261u;
+    bool hashed = false;
     for (auto _ : state) {
         state.PauseTiming();
         auto process = startSequence(sequence.sequence, size);
@@ -122,7 +126,10 @@ void playSequence(benchmark::State& state, SequenceCase sequence, WindowSize siz
             const double spent = std::chrono::duration<double>(Clock::now() - start).count();
             total += spent;
             frameMs.push_back(spent * 1e3);
+            if (!hashed)
+                for (const std::uint32_t p : frame.pixels()) hash = (hash ^ p) * 16777619u;
         }
+        hashed = true;
         state.SetIterationTime(total);
     }
     const double floorMs = bench_floors::memcpyFloorSeconds(size.width, size.height) * 1e3;
@@ -132,6 +139,7 @@ void playSequence(benchmark::State& state, SequenceCase sequence, WindowSize siz
     state.counters["max_ms"] = percentile(frameMs, 1.0);
     state.counters["memcpy_ms"] = floorMs;
     state.counters["x_memcpy"] = median / floorMs;
+    state.counters["pixels_hash"] = double(hash);
 }
 
 const bool kRegistered = [] {

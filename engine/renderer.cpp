@@ -2,15 +2,6 @@
 
 #include <pixman.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__)
-// The AVX2 kernels are compiled for that extension alone and run where the processor has it.
-#include <immintrin.h>
-#define ENGINE_RENDERER_AVX2 1
-#endif
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -26,6 +17,7 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/ref.h"
+#include "engine/renderer_kernels.h"
 #include "engine/texture.h"
 
 namespace engine {
@@ -98,37 +90,12 @@ inline void unitRange(double k, double perK, double m, double& lo, double& hi) {
 inline double reciprocal(double k) { return std::abs(k) < 1e-15 ? 0.0 : 1.0 / k; }
 void unitRange(double k, double m, double& lo, double& hi) { unitRange(k, reciprocal(k), m, lo, hi); }
 
-// ---- Pixel arithmetic on premultiplied 0xAARRGGBB, two channels at a time in 16-bit lanes.
+// ---- Pixel arithmetic on premultiplied 0xAARRGGBB (engine/renderer_kernels.h).
 
-constexpr std::uint32_t kLanes = 0x00FF00FFu;
-
-// p × f / 255 per channel, rounded.
-inline std::uint32_t scalePixel(std::uint32_t p, std::uint32_t f) {
-    std::uint32_t rb = (p & kLanes) * f + 0x00800080u;
-    std::uint32_t ag = ((p >> 8) & kLanes) * f + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & kLanes)) >> 8) & kLanes;
-    ag = (ag + ((ag >> 8) & kLanes)) & ~kLanes;
-    return rb | ag;
-}
-
-// Per-channel sum saturated at 255.
-inline std::uint32_t addSaturated(std::uint32_t x, std::uint32_t y) {
-    std::uint32_t rb = (x & kLanes) + (y & kLanes);
-    std::uint32_t ag = ((x >> 8) & kLanes) + ((y >> 8) & kLanes);
-    rb |= 0x01000100u - ((rb >> 8) & 0x00010001u);
-    ag |= 0x01000100u - ((ag >> 8) & 0x00010001u);
-    return (rb & kLanes) | ((ag & kLanes) << 8);
-}
-
-// a + (b − a) × w / 256 per channel, w in 0..256.
-inline std::uint32_t lerpPixel(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-    const std::uint32_t iw = 256 - w;
-    const std::uint32_t rb = (((a & kLanes) * iw + (b & kLanes) * w) >> 8) & kLanes;
-    const std::uint32_t ag = (((a >> 8) & kLanes) * iw + ((b >> 8) & kLanes) * w) & ~kLanes;
-    return rb | ag;
-}
-
-inline std::uint32_t alphaOf(std::uint32_t p) { return p >> 24; }
+using kernels::addSaturated;
+using kernels::alphaOf;
+using kernels::lerpPixel;
+using kernels::scalePixel;
 
 std::uint32_t premultiply(const Color4B& c) {
     auto mul = [](unsigned v, unsigned a) { return (v * a + 127) / 255; };
@@ -147,104 +114,16 @@ inline std::uint32_t factorValue(BlendFactor f, std::uint32_t src, std::uint32_t
     return 0;
 }
 
-// ---- Span kernels. Where the processor has SSE2 (every x86-64) four pixels go at a time,
-// channels widened to 16-bit lanes; the plain code does the rest of a span and serves other
-// processors. Both round the same way.
-
-#if defined(__SSE2__)
-
-// x × f / 255 per 16-bit lane (x, f ≤ 255), rounded as scalePixel() rounds.
-inline __m128i mul255(__m128i x, __m128i f) {
-    // (t + (t >> 8)) >> 8 is t × 257 >> 16, one high-half multiply.
-    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(128));
-    return _mm_mulhi_epu16(t, _mm_set1_epi16(0x0101));
-}
-// The alpha of each of the two widened pixels, spread over its four lanes.
-inline __m128i spreadAlpha(__m128i wide) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, 0xFF), 0xFF); }
-inline __m128i load4(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void store4(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-inline bool allOpaque(__m128i s) {
-    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), alpha)) == 0xFFFF;
-}
-inline bool allZero(__m128i s) { return _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF; }
-
-// The (left, right) texel pairs at p0..p3 regrouped into the four lefts and the four rights.
-inline void regroupPairs(const std::uint32_t* p0, const std::uint32_t* p1, const std::uint32_t* p2,
-                         const std::uint32_t* p3, __m128i& left, __m128i& right) {
-    auto pair = [](const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
-    const __m128 p01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(p0), pair(p1)));
-    const __m128 p23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(p2), pair(p3)));
-    left = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
-    right = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
-}
-
-// Four pixels each scaled by its own alpha (byAlpha) or by 255 minus it, taken from `of`.
-template <bool kInverse>
-inline __m128i scaleByAlpha4(__m128i p, __m128i of) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i flo = spreadAlpha(_mm_unpacklo_epi8(of, zero));
-    __m128i fhi = spreadAlpha(_mm_unpackhi_epi8(of, zero));
-    if constexpr (kInverse) {
-        flo = _mm_xor_si128(flo, _mm_set1_epi16(0xFF));
-        fhi = _mm_xor_si128(fhi, _mm_set1_epi16(0xFF));
-    }
-    return _mm_packus_epi16(mul255(_mm_unpacklo_epi8(p, zero), flo), mul255(_mm_unpackhi_epi8(p, zero), fhi));
-}
-#endif
-
-// The five blend functions the game uses, each as one step on four pixels (SSE2) and on one.
-enum class FastBlend { Over, AddScaled, Add, Erase, AlphaOver };
-
-inline std::uint32_t blendOne(FastBlend kind, std::uint32_t s, std::uint32_t d) {
-    const std::uint32_t a = alphaOf(s);
-    switch (kind) {
-        case FastBlend::Over: return a == 255 ? s : addSaturated(s, scalePixel(d, 255 - a));
-        case FastBlend::AddScaled: return addSaturated(scalePixel(s, a), d);
-        case FastBlend::Add: return addSaturated(s, d);
-        case FastBlend::Erase: return scalePixel(d, 255 - a);
-        case FastBlend::AlphaOver: return addSaturated(scalePixel(s, a), scalePixel(d, 255 - a));
-    }
-    return d;
-}
-
-template <FastBlend kKind>
-void blendFast(std::uint32_t* dst, const std::uint32_t* src, int n) {
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s = load4(src + i);
-        // Every kind leaves the destination alone under a fully transparent source.
-        if (allZero(s)) continue;
-        if constexpr (kKind == FastBlend::Over) {
-            if (allOpaque(s)) {
-                store4(dst + i, s);
-                continue;
-            }
-        }
-        const __m128i d = load4(dst + i);
-        __m128i r;
-        if constexpr (kKind == FastBlend::Over) r = _mm_adds_epu8(s, scaleByAlpha4<true>(d, s));
-        if constexpr (kKind == FastBlend::AddScaled) r = _mm_adds_epu8(scaleByAlpha4<false>(s, s), d);
-        if constexpr (kKind == FastBlend::Add) r = _mm_adds_epu8(s, d);
-        if constexpr (kKind == FastBlend::Erase) r = scaleByAlpha4<true>(d, s);
-        if constexpr (kKind == FastBlend::AlphaOver) r = _mm_adds_epu8(scaleByAlpha4<false>(s, s), scaleByAlpha4<true>(d, s));
-        store4(dst + i, r);
-    }
-#endif
-    for (; i < n; ++i)
-        if (src[i] != 0) dst[i] = blendOne(kKind, src[i], dst[i]);
-}
-
 // Blends n source pixels onto n destination pixels. The game's blend functions get loops of
 // their own; every other pair goes through the general per-pixel factors.
 void blendSpan(std::uint32_t* dst, const std::uint32_t* src, int n, const BlendFunc& blend) {
     using F = BlendFactor;
-    if (blend == BlendFunc{F::One, F::OneMinusSrcAlpha}) return blendFast<FastBlend::Over>(dst, src, n);
-    if (blend == BlendFunc{F::SrcAlpha, F::One}) return blendFast<FastBlend::AddScaled>(dst, src, n);
-    if (blend == BlendFunc{F::One, F::One}) return blendFast<FastBlend::Add>(dst, src, n);
-    if (blend == BlendFunc{F::Zero, F::OneMinusSrcAlpha}) return blendFast<FastBlend::Erase>(dst, src, n);
-    if (blend == BlendFunc{F::SrcAlpha, F::OneMinusSrcAlpha}) return blendFast<FastBlend::AlphaOver>(dst, src, n);
+    using K = kernels::Blend;
+    if (blend == BlendFunc{F::One, F::OneMinusSrcAlpha}) return kernels::blend(K::Over, dst, src, n);
+    if (blend == BlendFunc{F::SrcAlpha, F::One}) return kernels::blend(K::AddScaled, dst, src, n);
+    if (blend == BlendFunc{F::One, F::One}) return kernels::blend(K::Add, dst, src, n);
+    if (blend == BlendFunc{F::Zero, F::OneMinusSrcAlpha}) return kernels::blend(K::Erase, dst, src, n);
+    if (blend == BlendFunc{F::SrcAlpha, F::OneMinusSrcAlpha}) return kernels::blend(K::AlphaOver, dst, src, n);
     for (int i = 0; i < n; ++i) {
         const std::uint32_t s = src[i], d = dst[i];
         dst[i] = addSaturated(scalePixel(s, factorValue(blend.src, s, d)), scalePixel(d, factorValue(blend.dst, s, d)));
@@ -299,13 +178,13 @@ pixman_image_t* wrapPixels(std::uint32_t* pixels, int width, int height, int str
 // For an unrotated, scaled draw the texel columns a frame column samples are the same on every
 // row, so they are worked out once per draw: for the frame column box.x0 + i, the left texel of
 // its pair (counted from first) and the weight, 0..256, of the right one, clamped as Sampler
-// clamps. The weight is stored four times over, one 16-bit lane per channel.
+// clamps. The weight is stored twice over, in both 16-bit halves, as the kernels take it.
 struct ColumnTable {
     int x0 = 0;      // the frame column of entry 0
     int first = 0;   // the lowest left texel; index[i] is counted from it
     int count = 0;   // texels from first that the pairs reach, the right ones included
     std::vector<std::int32_t> index;
-    std::vector<std::uint64_t> weight;
+    std::vector<std::uint32_t> weight;
 
     // Fills the table for frame columns [fromX, toX) whose sample positions (16.16 texels,
     // texel centres at whole values) start at fx and step by dfx, clamped to [xlo, xhi] and
@@ -320,9 +199,9 @@ struct ColumnTable {
         for (int i = 0; i < n; ++i) {
             const std::int64_t c = std::clamp(fx + dfx * i, lo, hi);
             const int left = std::min(int(c >> 16), xhi - 1);
-            const std::uint64_t w = std::uint64_t((c - (std::int64_t(left) << 16)) >> 8);
+            const std::uint32_t w = std::uint32_t((c - (std::int64_t(left) << 16)) >> 8);
             index[std::size_t(i)] = left;
-            weight[std::size_t(i)] = w * 0x0001000100010001u;
+            weight[std::size_t(i)] = w * 0x00010001u;
             lowest = std::min(lowest, left);
             highest = std::max(highest, left);
         }
@@ -429,95 +308,7 @@ void forEachSpan(const QuadSetup& q, const std::uint8_t* mask, int stride, SpanF
 // column and the bottom row.
 inline std::uint32_t bilinearBlock(const std::uint32_t* r0, const std::uint32_t* r1, int tx, std::uint32_t wx,
                                    std::uint32_t wy) {
-#if defined(__SSE2__)
-    // Bytes of the two rows interleaved, then widened: each lane pair holds (top, bottom) of one
-    // channel, which one multiply-add mixes down the column.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i rows = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + tx)),
-                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + tx)));
-    const __m128i down = _mm_shuffle_epi32(_mm_cvtsi32_si128(int(((wy << 16) | (256 - wy)))), 0);
-    const __m128i left = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(rows, zero), down), 8);
-    const __m128i right = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(rows, zero), down), 8);
-    // Then (left, right) pairs per channel, mixed across the same way.
-    const __m128i pairs = _mm_packs_epi32(left, right);
-    const __m128i across = _mm_shuffle_epi32(_mm_cvtsi32_si128(int(((wx << 16) | (256 - wx)))), 0);
-    const __m128i mixed =
-        _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(pairs, _mm_srli_si128(pairs, 8)), across), 8);
-    const __m128i packed = _mm_packs_epi32(mixed, mixed);
-    return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
-#else
     return lerpPixel(lerpPixel(r0[tx], r1[tx], wy), lerpPixel(r0[tx + 1], r1[tx + 1], wy), wx);
-#endif
-}
-
-#if defined(__SSE2__)
-// bilinearBlock() for two pixels at once: a and b point at the top-left texels of their blocks
-// (the bottom row one pitch below), weights as there. Writes out[0] and out[1].
-inline void bilinearTwo(const std::uint32_t* a, const std::uint32_t* b, std::size_t pitch, std::uint32_t wxA,
-                        std::uint32_t wyA, std::uint32_t wxB, std::uint32_t wyB, std::uint32_t* out) {
-    const __m128i zero = _mm_setzero_si128();
-    auto column = [&](const std::uint32_t* p, std::uint32_t wx, std::uint32_t wy) {
-        const __m128i rows = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
-                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + pitch)));
-        const __m128i down = _mm_shuffle_epi32(_mm_cvtsi32_si128(int((wy << 16) | (256 - wy))), 0);
-        const __m128i left = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(rows, zero), down), 8);
-        const __m128i right = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(rows, zero), down), 8);
-        const __m128i pairs = _mm_packs_epi32(left, right);
-        const __m128i across = _mm_shuffle_epi32(_mm_cvtsi32_si128(int((wx << 16) | (256 - wx))), 0);
-        return _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(pairs, _mm_srli_si128(pairs, 8)), across), 8);
-    };
-    const __m128i two = _mm_packs_epi32(column(a, wxA, wyA), column(b, wxB, wyB));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(two, two));
-}
-#endif
-
-// out[i] = rows r0 and r1 mixed down by wy (0..256), for i < n.
-inline void mixDown(const std::uint32_t* r0, const std::uint32_t* r1, std::uint32_t wy, int n, std::uint32_t* out) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i w = _mm_set1_epi16(short(wy)), iw = _mm_set1_epi16(short(256 - wy));
-    auto mix = [&](__m128i top, __m128i bottom) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, iw), _mm_mullo_epi16(bottom, w)), 8);
-    };
-    for (; i + 4 <= n; i += 4) {
-        const __m128i top = load4(r0 + i), bottom = load4(r1 + i);
-        store4(out + i, _mm_packus_epi16(mix(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero)),
-                                         mix(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero))));
-    }
-#endif
-    for (; i < n; ++i) out[i] = lerpPixel(r0[i], r1[i], wy);
-}
-
-// A run of n pixels at a fixed sub-texel offset: pixel i mixes the texels i and i + 1 of rows
-// r0 and r1 with the same weights wx, wy (0..255). Returns how many it wrote (SSE2 does groups
-// of four; the caller finishes the rest).
-inline int translatedSpan(const std::uint32_t* r0, const std::uint32_t* r1, std::uint32_t wx, std::uint32_t wy, int n,
-                          std::uint32_t* out) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i wxv = _mm_set1_epi16(short(wx)), iwx = _mm_set1_epi16(short(256 - wx));
-    const __m128i wyv = _mm_set1_epi16(short(wy)), iwy = _mm_set1_epi16(short(256 - wy));
-    auto across = [&](__m128i left, __m128i right, bool high) {
-        const __m128i l = high ? _mm_unpackhi_epi8(left, zero) : _mm_unpacklo_epi8(left, zero);
-        const __m128i r = high ? _mm_unpackhi_epi8(right, zero) : _mm_unpacklo_epi8(right, zero);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(l, iwx), _mm_mullo_epi16(r, wxv)), 8);
-    };
-    auto down = [&](__m128i top, __m128i bottom) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, iwy), _mm_mullo_epi16(bottom, wyv)), 8);
-    };
-    for (; i + 4 <= n; i += 4) {
-        const __m128i a0 = load4(r0 + i), a1 = load4(r0 + i + 1);
-        const __m128i b0 = load4(r1 + i), b1 = load4(r1 + i + 1);
-        const __m128i lo = down(across(a0, a1, false), across(b0, b1, false));
-        const __m128i hi = down(across(a0, a1, true), across(b0, b1, true));
-        store4(out + i, _mm_packus_epi16(lo, hi));
-    }
-#else
-    (void)r0, (void)r1, (void)wx, (void)wy, (void)n, (void)out;
-#endif
-    return i;
 }
 
 // The steps i in [first, end) ⊆ [0, n) at which f + i·df stays within [lo, hi].
@@ -543,106 +334,6 @@ void stepsWithin(std::int64_t f, std::int64_t df, double perStep, std::int64_t l
     while (end > first && !inside(end - 1)) --end;
 }
 
-#if defined(ENGINE_RENDERER_AVX2)
-
-// Whether this processor runs the AVX2 kernels; the build targets plain x86-64.
-bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
-// The weight, 0..255, in bits 8..15 of each 16.16 position, put in both 16-bit halves of its
-// lane; unpacking the result with itself then spreads it over the four channel lanes of its
-// pixel as unpacking texels spreads their channels.
-__attribute__((target("avx2"))) inline __m256i spreadWeights(__m256i position) {
-    const __m256i w = _mm256_and_si256(_mm256_srli_epi32(position, 8), _mm256_set1_epi32(0xFF));
-    return _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-}
-
-// a + (b − a) × w / 256 per 16-bit lane, as lerpPixel() rounds.
-__attribute__((target("avx2"))) inline __m256i mix8(__m256i a, __m256i b, __m256i w) {
-    const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, inverse), _mm256_mullo_epi16(b, w)), 8);
-}
-
-// The (left, right) texel pairs at src + index[0, 1 | 4, 5], in that lane order.
-__attribute__((target("avx2"))) inline __m256 loadPairs(const std::uint32_t* src, const std::int32_t* index) {
-    auto pair = [&](int j) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + index[j])); };
-    return _mm256_castsi256_ps(
-        _mm256_set_m128i(_mm_unpacklo_epi64(pair(4), pair(5)), _mm_unpacklo_epi64(pair(0), pair(1))));
-}
-
-// The 16-bit weights of the pixels 0, 1 | 4, 5 of weight, matching unpacked pixels' lanes.
-__attribute__((target("avx2"))) inline __m256i loadWeights(const std::uint64_t* weight) {
-    return _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weight + 4)),
-                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(weight)));
-}
-
-// lerpColumns() for the pixels i < n in groups of eight; returns how many it wrote.
-__attribute__((target("avx2"))) int lerpColumnsEight(const std::uint32_t* src, const std::int32_t* index,
-                                                     const std::uint64_t* weight, int n, std::uint32_t* out) {
-    const __m256i zero = _mm256_setzero_si256();
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        // Pairs 0, 1 | 4, 5 and 2, 3 | 6, 7 regrouped into the lefts and the rights of 0..3 | 4..7.
-        const __m256 p0 = loadPairs(src, index + i), p1 = loadPairs(src, index + i + 2);
-        const __m256i left = _mm256_castps_si256(_mm256_shuffle_ps(p0, p1, _MM_SHUFFLE(2, 0, 2, 0)));
-        const __m256i right = _mm256_castps_si256(_mm256_shuffle_ps(p0, p1, _MM_SHUFFLE(3, 1, 3, 1)));
-        const __m256i lo =
-            mix8(_mm256_unpacklo_epi8(left, zero), _mm256_unpacklo_epi8(right, zero), loadWeights(weight + i));
-        const __m256i hi =
-            mix8(_mm256_unpackhi_epi8(left, zero), _mm256_unpackhi_epi8(right, zero), loadWeights(weight + i + 2));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
-    }
-    return i;
-}
-
-// bilinearBlock() for the pixels i < n (taken in groups of eight; returns how many it wrote)
-// whose blocks' top-left texels are at 16.16 texel positions (gx + i·dfx, gy + i·dfy), all
-// of them blocks inside the texture. Every lane must fit 32 bits: the caller keeps |dfx| and
-// |dfy| below 2^26 and the texture's width (pitch) and height within 2^15. Same arithmetic as
-// bilinearBlock(), so the same result.
-__attribute__((target("avx2"))) int bilinearEight(const std::uint32_t* tex, std::size_t pitch, std::int64_t gx,
-                                                  std::int64_t gy, std::int64_t dfx, std::int64_t dfy, int n,
-                                                  std::uint32_t* out) {
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i x = _mm256_add_epi32(_mm256_set1_epi32(int(gx)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int(dfx))));
-    __m256i y = _mm256_add_epi32(_mm256_set1_epi32(int(gy)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int(dfy))));
-    const __m256i stepX = _mm256_set1_epi32(int(dfx * 8)), stepY = _mm256_set1_epi32(int(dfy * 8));
-    const __m256i rowPitch = _mm256_set1_epi32(int(pitch));
-    const __m256i zero = _mm256_setzero_si256();
-    // Gathers are slow on many processors; the four texels of each block are loaded as two
-    // (left, right) pairs and regrouped into lefts and rights, four pixels per 128-bit half.
-    alignas(32) std::int32_t at[8];
-    auto regroup = [&](const std::uint32_t* row, int k, __m128i& left, __m128i& right) {
-        regroupPairs(row + at[k], row + at[k + 1], row + at[k + 2], row + at[k + 3], left, right);
-    };
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i rowStart = _mm256_mullo_epi32(_mm256_srai_epi32(y, 16), rowPitch);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(rowStart, _mm256_srai_epi32(x, 16)));
-        __m128i l0, r0, l1, r1, l2, r2, l3, r3;
-        regroup(tex, 0, l0, r0);
-        regroup(tex, 4, l1, r1);
-        regroup(tex + pitch, 0, l2, r2);
-        regroup(tex + pitch, 4, l3, r3);
-        const __m256i t00 = _mm256_set_m128i(l1, l0), t01 = _mm256_set_m128i(r1, r0);
-        const __m256i t10 = _mm256_set_m128i(l3, l2), t11 = _mm256_set_m128i(r3, r2);
-        const __m256i wx = spreadWeights(x), wy = spreadWeights(y);
-        const __m256i wxLo = _mm256_unpacklo_epi32(wx, wx), wxHi = _mm256_unpackhi_epi32(wx, wx);
-        const __m256i wyLo = _mm256_unpacklo_epi32(wy, wy), wyHi = _mm256_unpackhi_epi32(wy, wy);
-        // Down each column first, then across, as bilinearBlock() mixes.
-        const __m256i lo = mix8(mix8(_mm256_unpacklo_epi8(t00, zero), _mm256_unpacklo_epi8(t10, zero), wyLo),
-                                mix8(_mm256_unpacklo_epi8(t01, zero), _mm256_unpacklo_epi8(t11, zero), wyLo), wxLo);
-        const __m256i hi = mix8(mix8(_mm256_unpackhi_epi8(t00, zero), _mm256_unpackhi_epi8(t10, zero), wyHi),
-                                mix8(_mm256_unpackhi_epi8(t01, zero), _mm256_unpackhi_epi8(t11, zero), wyHi), wxHi);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
-        x = _mm256_add_epi32(x, stepX);
-        y = _mm256_add_epi32(y, stepY);
-    }
-    return i;
-}
-#endif
 
 // v rounded to the nearest whole number and limited to [lo, hi].
 inline int wholeWithin(double v, int lo, int hi) {
@@ -655,31 +346,6 @@ inline std::int64_t toFixed(double v) {
     constexpr double kLimit = 1e12;
     v = std::clamp(v, -kLimit, kLimit);
     return std::int64_t(v * 65536.0 + (v >= 0.0 ? 0.5 : -0.5));
-}
-
-// out[i] = src[index[i]] mixed across with src[index[i] + 1] by the weight of the entry, i < n.
-inline void lerpColumns(const std::uint32_t* src, const std::int32_t* index, const std::uint64_t* weight, int n,
-                        std::uint32_t* out) {
-    int i = 0;
-#if defined(ENGINE_RENDERER_AVX2)
-    if (hasAvx2()) i = lerpColumnsEight(src, index, weight, n, out);
-#endif
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
-    auto mix = [&](__m128i left, __m128i right, __m128i w) {
-        const __m128i inverse = _mm_sub_epi16(full, w);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, inverse), _mm_mullo_epi16(right, w)), 8);
-    };
-    for (; i + 4 <= n; i += 4) {
-        __m128i left, right;
-        regroupPairs(src + index[i], src + index[i + 1], src + index[i + 2], src + index[i + 3], left, right);
-        const __m128i w01 = load4(reinterpret_cast<const std::uint32_t*>(weight + i));
-        const __m128i w23 = load4(reinterpret_cast<const std::uint32_t*>(weight + i + 2));
-        store4(out + i, _mm_packus_epi16(mix(_mm_unpacklo_epi8(left, zero), _mm_unpacklo_epi8(right, zero), w01),
-                                         mix(_mm_unpackhi_epi8(left, zero), _mm_unpackhi_epi8(right, zero), w23)));
-    }
-#endif
-    for (; i < n; ++i) out[i] = lerpPixel(src[index[i]], src[index[i] + 1], std::uint32_t(weight[i] & 0xFFFF));
 }
 
 // Source pixels for one span, bilinearly sampled from the texture with samples clamped to
@@ -748,11 +414,11 @@ struct Sampler {
                 // Rows landing on a texel row need no mixing down.
                 const std::uint32_t* src = r0 + table->first;
                 if (tall && wy != 0) {
-                    mixDown(src, r1 + table->first, wy, table->count, columns);
+                    kernels::mixDown(src, r1 + table->first, wy, table->count, columns);
                     src = columns;
                 }
                 const std::size_t at = std::size_t(x0 - table->x0);
-                lerpColumns(src, table->index.data() + at, table->weight.data() + at, n, out);
+                kernels::lerpColumns(src, table->index.data() + at, table->weight.data() + at, n, out);
                 return out;
             }
             if (wide) {
@@ -768,7 +434,7 @@ struct Sampler {
                 if (dfx == (std::int64_t(1) << 16)) {
                     // Moved by a fraction of a texel, not scaled: the same weights for every pixel.
                     const int tx = int((fx + dfx * first) >> 16);
-                    i += translatedSpan(r0 + tx, r1 + tx, std::uint32_t(fx >> 8) & 0xFF, wy, end - first, out + first);
+                    i += kernels::translatedSpan(r0 + tx, r1 + tx, std::uint32_t(fx >> 8) & 0xFF, wy, end - first, out + first);
                 }
                 for (std::int64_t f = fx + dfx * i; i < end; ++i, f += dfx)
                     out[i] = bilinearBlock(r0, r1, int(f >> 16), std::uint32_t(f >> 8) & 0xFF, wy);
@@ -791,34 +457,8 @@ struct Sampler {
             const int first = std::max(firstX, firstY);
             const int end = std::max(first, std::min(endX, endY));
             for (int i = 0; i < first; ++i) edge(i);
-            std::int64_t gx = fx + dfx * first, gy = fy + dfy * first;
-            int i = first;
-#if defined(ENGINE_RENDERER_AVX2)
-            constexpr std::int64_t kLaneStep = std::int64_t(1) << 26;
-            constexpr int kLaneSide = 1 << 15;
-            if (hasAvx2() && std::abs(dfx) < kLaneStep && std::abs(dfy) < kLaneStep &&
-                pitch <= std::size_t(kLaneSide) && yhi < kLaneSide) {
-                const int done = bilinearEight(tex, pitch, gx, gy, dfx, dfy, end - i, out + i);
-                i += done;
-                gx += dfx * done;
-                gy += dfy * done;
-            }
-#endif
-#if defined(__SSE2__)
-            for (; i + 2 <= end; i += 2, gx += 2 * dfx, gy += 2 * dfy) {
-                const std::int64_t hx = gx + dfx, hy = gy + dfy;
-                bilinearTwo(tex + std::size_t(gy >> 16) * pitch + std::size_t(gx >> 16),
-                            tex + std::size_t(hy >> 16) * pitch + std::size_t(hx >> 16), pitch,
-                            std::uint32_t(gx >> 8) & 0xFF, std::uint32_t(gy >> 8) & 0xFF, std::uint32_t(hx >> 8) & 0xFF,
-                            std::uint32_t(hy >> 8) & 0xFF, out + i);
-            }
-#endif
-            for (; i < end; ++i, gx += dfx, gy += dfy) {
-                const std::uint32_t* r0 = tex + std::size_t(gy >> 16) * pitch;
-                out[i] = bilinearBlock(r0, r0 + pitch, int(gx >> 16), std::uint32_t(gx >> 8) & 0xFF,
-                                       std::uint32_t(gy >> 8) & 0xFF);
-            }
-            for (i = end; i < n; ++i) edge(i);
+            kernels::bilinearRun(tex, pitch, fx + dfx * first, fy + dfy * first, dfx, dfy, end - first, out + first);
+            for (int i = end; i < n; ++i) edge(i);
             return out;
         }
         // A source one texel wide or high: the missing neighbour is the texel itself.
@@ -840,28 +480,8 @@ void modulateSpan(std::uint32_t* p, int n, const Color3B& color, std::uint8_t op
     const std::uint32_t fr = (std::uint32_t(color.r) * opacity + 127) / 255;
     const std::uint32_t fg = (std::uint32_t(color.g) * opacity + 127) / 255;
     const std::uint32_t fb = (std::uint32_t(color.b) * opacity + 127) / 255;
-    int i = 0;
-#if defined(__SSE2__)
-    // Lanes of a widened pixel run blue, green, red, alpha.
-    const __m128i f = _mm_set_epi16(short(opacity), short(fr), short(fg), short(fb), short(opacity), short(fr),
-                                    short(fg), short(fb));
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 4 <= n; i += 4) {
-        const __m128i v = load4(p + i);
-        store4(p + i, _mm_packus_epi16(mul255(_mm_unpacklo_epi8(v, zero), f), mul255(_mm_unpackhi_epi8(v, zero), f)));
-    }
-#endif
-    auto mul = [](std::uint32_t v, std::uint32_t factor) {
-        const std::uint32_t t = v * factor + 128;
-        return (t + (t >> 8)) >> 8;
-    };
-    for (; i < n; ++i) {
-        const std::uint32_t s = p[i];
-        p[i] = (mul(s >> 24, opacity) << 24) | (mul((s >> 16) & 0xFF, fr) << 16) | (mul((s >> 8) & 0xFF, fg) << 8) |
-               mul(s & 0xFF, fb);
-    }
+    kernels::modulate(p, n, (fr << 16) | fb, (std::uint32_t(opacity) << 16) | fg);
 }
-
 
 bool isWhole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
 
