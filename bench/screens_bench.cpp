@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "engine/application.h"
 #include "engine/event_dispatcher.h"
 #include "engine/java_bridge.h"
+#include "engine/random.h"
 #include "engine/renderer.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
@@ -35,7 +37,13 @@
 #include "jobs/beauty/HairDesign.h"
 #include "jobs/beauty/MakeUpView.h"
 #include "jobs/beauty/MakeUpViewData.h"
+#include "jobs/beauty/hairSalon.h"
+#include "jobs/beauty/hairSalonData.h"
+#include "jobs/household/BabyCareView.h"
+#include "jobs/household/BabysittingView.h"
 #include "jobs/household/CafeteriaAttendant.h"
+#include "jobs/household/FoodCooking.h"
+#include "jobs/household/FoodGarnisherWorker.h"
 #include "jobs/household/GiftDelivery.h"
 #include "jobs/household/GiftPakaging.h"
 #include "jobs/household/TaxiDriverView.h"
@@ -85,6 +93,29 @@ void fingerOnJob(Process& process, JobScene* job, Finger phase, engine::Point la
     process.frames(1);
 }
 
+// A finger put down on the first world point, then moved to the other point and back, one move a
+// frame, for as long as the job runs.
+void keepFingerMoving(Process& process, JobScene* job, engine::Point first, engine::Point second) {
+    engine::Runtime& rt = process.rt();
+    rt.eventDispatcher().queueTouchBegan(0, rt.sceneManager().convertDesignToView(first));
+    process.frames(1);
+    auto moves = std::make_shared<int>(0);
+    job->schedule(
+        [&rt, first, second, moves](float) {
+            const engine::Point to = ++*moves % 2 ? second : first;
+            rt.eventDispatcher().queueTouchMoved(0, rt.sceneManager().convertDesignToView(to));
+        },
+        0, "benchFinger");
+    process.frames(2);
+}
+
+// A player's tap at a point of the job layer's own space, a frame for the finger down and one
+// for the lift.
+void tapInJob(Process& process, JobScene* job, engine::Point at) {
+    fingerOnJob(process, job, Finger::Down, at);
+    fingerOnJob(process, job, Finger::Up, at);
+}
+
 // Level 5 once the bin has slid in: every chore's targets on show, ten rings pulsing.
 void prepareHouseCleaning(Process& process, JobScene*) { process.frames(120); }
 
@@ -101,6 +132,62 @@ void prepareVehicleCleaning(Process& process, JobScene* job) {
     process.frames(60);
 }
 
+// Level 5 as the powder covers the last of the ten drops: ten cloud puffs of 50 large faint
+// particles each, for the half second they live (the row measures that many frames).
+constexpr int kBabyCareCloudFrames = 30;
+void prepareBabyCareView(Process& process, JobScene* job) {
+    auto* care = static_cast<BabyCareView*>(job);
+    process.frames(120);  // input starts and the tissue is in the slot
+    const auto carry = [&](std::initializer_list<engine::Point> places) {
+        fingerOnJob(process, care, Finger::Down, baby_care::kSlot);
+        engine::Point finger = baby_care::kSlot;
+        for (const engine::Point& place : places) {
+            finger = engine::Point(place.x, place.y - baby_care::kHoldRaise);
+            fingerOnJob(process, care, Finger::Move, finger);
+        }
+        fingerOnJob(process, care, Finger::Up, finger);
+    };
+    const auto& d = baby_care::kDrops;
+    const std::initializer_list<engine::Point> everyDrop{d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7], d[8], d[9]};
+    carry({baby_care::kNoseDust});
+    process.frames(180);
+    carry({baby_care::kDiaper});
+    process.frames(90);
+    carry(everyDrop);  // the sponge
+    process.frames(90);
+    carry(everyDrop);  // the powder
+}
+
+// Level 5 as a right answer to 5 + 4 bursts over the board and both groups: three small bursts
+// of 50 stars, in the second before the next question (the row measures that second).
+constexpr int kBabysittingBurstFrames = 60;
+void prepareBabysittingView(Process& process, JobScene* job) {
+    auto* sitting = static_cast<BabysittingView*>(job);
+    process.frames(120);  // input starts
+    const auto tapAnswer = [&] {
+        const engine::Point at = sitting->number(sitting->board()->getTag())->getPosition();
+        fingerOnJob(process, sitting, Finger::Down, at);
+        fingerOnJob(process, sitting, Finger::Up, at);
+    };
+    // The bursts' three sparkle sounds, then an addition of 8 and 8, which becomes 5 + 4.
+    process.rt().random().script({0, 0, 0, 1, 7, 7});
+    tapAnswer();
+    process.frames(60);
+    tapAnswer();
+}
+
+// A tap at the centre of the node's bounding box, as the host delivers it, a frame each for
+// the finger's down and up.
+void tapNode(Process& process, const engine::Node* node) {
+    const engine::Rect box = node->getBoundingBox();
+    const engine::Point world = node->getParent()->convertToWorldSpace(engine::Point(box.midX(), box.midY()));
+    const engine::Point view = process.rt().sceneManager().convertDesignToView(world);
+    process.rt().eventDispatcher().queueTouchBegan(0, view);
+    process.frames(1);
+    process.rt().eventDispatcher().queueTouchEnded(0, view);
+    process.frames(1);
+}
+
 // Hair design's busiest frame: a fast finger on the first guide of level 1, back and forth
 // between its first two checkpoints (16, 55) and (71, 55) in the guide's space, one move a
 // frame. Every frame stamps some fifty brush sprites into the trail and tests the checkpoints;
@@ -110,17 +197,28 @@ void prepareHairDesign(Process& process, JobScene* job) {
     engine::Sprite* guide = static_cast<HairDesign*>(job)->hintTool(0);
     const engine::Point first = guide->convertToWorldSpace({16, 55});
     const engine::Point second = guide->convertToWorldSpace({71, 55});
-    engine::Runtime& rt = process.rt();
-    rt.eventDispatcher().queueTouchBegan(0, rt.sceneManager().convertDesignToView(first));
-    process.frames(1);
-    auto moves = std::make_shared<int>(0);
-    job->schedule(
-        [&rt, first, second, moves](float) {
-            const engine::Point to = ++*moves % 2 ? second : first;
-            rt.eventDispatcher().queueTouchMoved(0, rt.sceneManager().convertDesignToView(to));
-        },
-        0, "benchFinger");
-    process.frames(2);
+    keepFingerMoving(process, job, first, second);
+}
+
+// The hair salon's busiest frame, at level 5: all four foam and drop pools full (4,000 pulsing
+// sprites on the hair) and the page-4 blower held over the head, the finger moving a little
+// every frame, so that every piece of hair turns and flutters in every frame.
+void prepareHairSalon(Process& process, JobScene* job) {
+    process.frames(120);  // the panel has slid in and input is on
+    auto* salon = static_cast<hairSalon*>(job);
+    for (int i = 0; i < hairSalon::kPoolSize; ++i) {
+        const engine::Point front = hair_salon::posFrontHair[std::size_t(i % hair_salon::kFrontPieceCount)];
+        const engine::Point back = hair_salon::posBackHair[std::size_t(i % hair_salon::kBackPieceCount)];
+        const engine::Point below(0, -float(i % 7) * 40);
+        salon->addShmpooBubbleFront(front + below, i % hair_salon::kFrontPieceCount);
+        salon->addShmpooBubbleBack(back + below, i % hair_salon::kBackPieceCount);
+        salon->addShowerDropFront(front + below, i % hair_salon::kFrontPieceCount);
+        salon->addShowerDropBack(back + below, i % hair_salon::kBackPieceCount);
+    }
+    salon->selectedTool = hair_salon::kBlowerPage4;
+    const engine::Point first = salon->convertToWorldSpace({680, 560});
+    const engine::Point second = salon->convertToWorldSpace({700, 540});
+    keepFingerMoving(process, job, first, second);
 }
 
 // Gift delivery at level 5: three boxes delivered, the fourth just dropped on its bubble, so the
@@ -151,20 +249,11 @@ void prepareGiftDelivery(Process& process, JobScene* job) {
 constexpr int kPuffFrames = 70;
 void prepareGiftPakaging(Process& process, JobScene* job) {
     auto* packaging = static_cast<GiftPakaging*>(job);
-    auto tap = [&process](const engine::Node* node) {
-        const engine::Rect box = node->getBoundingBox();
-        const engine::Point world = node->getParent()->convertToWorldSpace(engine::Point(box.midX(), box.midY()));
-        const engine::Point view = process.rt().sceneManager().convertDesignToView(world);
-        process.rt().eventDispatcher().queueTouchBegan(0, view);
-        process.frames(1);
-        process.rt().eventDispatcher().queueTouchEnded(0, view);
-        process.frames(1);
-    };
     for (int box = 1; box < gift_pakaging::boxesAtLevel(5); ++box)
         for (int k = 0; k < packaging->level(); ++k) {
             engine::Sprite* tool = packaging->tool(k);
             for (int wait = 0; wait < 600 && tool->getColor().r != 255; ++wait) process.frames(1);
-            tap(tool);
+            tapNode(process, tool);
         }
 }
 
@@ -202,19 +291,6 @@ void prepareMakeUpView(Process& process, JobScene* job) {
     }
 }
 
-// One touch event at a point of the job layer, delivered in the frame it is queued for.
-enum class TouchPhase { Down, Move, Up };
-void touchJob(Process& process, JobScene* job, TouchPhase phase, engine::Point layerPoint) {
-    engine::EventDispatcher& input = process.rt().eventDispatcher();
-    const engine::Point view = process.rt().sceneManager().convertDesignToView(job->convertToWorldSpace(layerPoint));
-    switch (phase) {
-        case TouchPhase::Down: input.queueTouchBegan(0, view); break;
-        case TouchPhase::Move: input.queueTouchMoved(0, view); break;
-        case TouchPhase::Up: input.queueTouchEnded(0, view); break;
-    }
-    process.frames(1);
-}
-
 // Every customer of level 1 served; measured from the last delivery's end on: the two big
 // bursts at once, the boy walking out, the small burst still fading.
 void prepareCafeteriaAttendant(Process& process, JobScene* job) {
@@ -227,9 +303,9 @@ void prepareCafeteriaAttendant(Process& process, JobScene* job) {
             process.frames(1);
             continue;
         }
-        touchJob(process, job, TouchPhase::Down, cafeteria->item(cafeteria->order())->getPosition());
-        touchJob(process, job, TouchPhase::Move, engine::Point(494, 540));
-        touchJob(process, job, TouchPhase::Up, engine::Point(494, 540));
+        fingerOnJob(process, job, Finger::Down, cafeteria->item(cafeteria->order())->getPosition());
+        fingerOnJob(process, job, Finger::Move, engine::Point(494, 540));
+        fingerOnJob(process, job, Finger::Up, engine::Point(494, 540));
     }
 }
 
@@ -247,6 +323,53 @@ void prepareTaxiDriverView(Process& process, JobScene* job) {
     process.rt().random().script(std::vector<std::uint32_t>(2000, value));
     // The drive starts 4 s after the job opens; the job has run its 10 settling frames.
     process.frames(8 * 60 - 10);
+}
+
+// Level 5, input open; a food picked and the knife sawing in its cloud, which has filled up.
+// The cut lasts 4 s: measured for kSawingFrames frames, it is still sawing at the last one.
+constexpr int kSawingFrames = 150;
+void prepareFoodPreparationWorker(Process& process, JobScene* job) {
+    process.frames(2 * 60);
+    tapInJob(process, job, engine::Point(104, 640));
+    tapInJob(process, job, engine::Point(656, 424));
+    process.frames(60);
+}
+
+// Level 5, input open; the first order asks for all ten garnishes (dish 1, five shuffle passes),
+// its dish is chosen and every garnish is on it but the order's last, so the order stays open.
+void prepareFoodGarnisherWorker(Process& process, JobScene* job) {
+    process.rt().random().script({0, 0, 0, 0, 0, 0, 0, 8});  // drawn by the order 1.0 s in
+    process.frames(2 * 60);
+    auto* garnishing = static_cast<FoodGarnisherWorker*>(job);
+    const int dish = garnishing->card()->getTag();
+    tapInJob(process, job, garnishing->dishPlate(dish - 1)->getPosition());
+    const std::vector<int> order = garnishing->order();
+    for (int garnish = 1; garnish <= garnishing->usableGarnishes(); ++garnish) {
+        if (garnish == order.back()) continue;
+        garnishing->strip().layer()->setPositionX(garnish <= 5 ? -130.0f : -897.0f);
+        const engine::Sprite* button = garnishing->strip().item(garnish - 1);
+        tapInJob(process, job, button->getPosition() + garnishing->strip().layer()->getPosition());
+    }
+    process.frames(30);
+}
+
+// Food cooking at its busiest: three customers with their bubbles, a dish nobody wishes on the
+// plate with its rocking bin, pot B ready, pot A's lid shaking, every ring pulsing. Measured
+// while the lid shakes (2.3 s).
+constexpr int kShakeFrames = 120;
+void prepareFoodCooking(Process& process, JobScene* job) {
+    auto* kitchen = static_cast<FoodCooking*>(job);
+    // Everybody wishes dish 5, so dish 1 gets the bin.
+    process.rt().random().script(std::vector<std::uint32_t>(64, 4));
+    process.frames(11 * 60);
+    tapNode(process, kitchen->ingredient(0));
+    tapNode(process, kitchen->ingredient(1));
+    process.frames(140);
+    tapNode(process, kitchen->commonIngredient());
+    tapNode(process, kitchen->commonIngredient());
+    process.frames(140);
+    tapNode(process, kitchen->pot(0));
+    tapNode(process, kitchen->ingredient(2));
 }
 
 // Frames stepped on the screen before measuring begins, and how many measured frames keep it
@@ -359,15 +482,38 @@ constexpr ScreenCase kScreens[] = {
     // Jobs, by job number: {"ClassName", Screen::Job, 0, {job, level, &prepareClassName}},
     {"HouseCleaning", Screen::Job, 0, {2, 5, &prepareHouseCleaning}},
     {"VehicleCleaning", Screen::Job, 0, {3, 4, &prepareVehicleCleaning}},
+    {"BabyCareView", Screen::Job, kBabyCareCloudFrames, {4, 5, &prepareBabyCareView}},
+    {"BabysittingView", Screen::Job, kBabysittingBurstFrames, {5, 5, &prepareBabysittingView}},
     {"GiftPakaging", Screen::Job, kPuffFrames, {6, 5, &prepareGiftPakaging}},
     {"GiftDelivery", Screen::Job, kDeliveryFrames, {7, 5, &prepareGiftDelivery}},
     {"TaxiDriverView", Screen::Job, kTaxiDriveFrames, {8, 5, &prepareTaxiDriverView}},
     // The end lasts 60 frames before the popup comes.
     {"CafeteriaAttendant", Screen::Job, 55, {9, 1, &prepareCafeteriaAttendant}},
     {"HairDesign", Screen::Job, 0, {12, 1, &prepareHairDesign}},
+    {"hairSalon", Screen::Job, 0, {10, 5, &prepareHairSalon}},
     // 100 frames: all of them within the 2.0 s of the win's big burst.
     {"MakeUpView", Screen::Job, 100, {13, 5, &prepareMakeUpView}},
+    {"FoodPreparationWorker", Screen::Job, kSawingFrames, {14, 5, &prepareFoodPreparationWorker}},
+    {"FoodGarnisherWorker", Screen::Job, 0, {16, 5, &prepareFoodGarnisherWorker}},
+    {"FoodCooking", Screen::Job, kShakeFrames, {15, 5, &prepareFoodCooking}},
 };
+
+// Building a job's scene, as the job table builds it when the map starts the job (budget: the
+// salon, with its 4,000 pool sprites, at most 10 ms). The scene is released untimed.
+void BM_JobBuild(benchmark::State& state, int job) {
+    Process process;
+    process.boot();
+    process.frames(150);
+    whichLevel = job;
+    process.rt().settings().setInteger(keys::userLevelAt(job), 4);
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        engine::Scene* scene = job_table::createJobScene(job);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        benchmark::DoNotOptimize(scene);
+        process.rt().autoreleasePool().drain();
+    }
+}
 
 // Start-up of a first start: library entry point, window, launch with its first flushes, and
 // the splash's first frame drawn. Making the runtime and the folder is the host's part and is
@@ -430,6 +576,9 @@ const bool kRegistered = [] {
         l->Unit(benchmark::kMicrosecond);
         d->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("BM_JobBuild/hairSalon", [](benchmark::State& state) { BM_JobBuild(state, 10); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_TaxiDriveStep", BM_TaxiDriveStep)
         ->UseManualTime()
         ->Iterations(kTaxiDriveFrames)

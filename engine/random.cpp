@@ -21,4 +21,6 @@ void RandomSource::script(std::vector<std::uint32_t> values) {
 
 std::uint32_t arc4random() { return runtime().random().next(); }
 
+ShuffleEngine& shuffleEngine() { return runtime().shuffleEngine(); }
+
 }  // namespace engine

@@ -129,12 +129,30 @@ void Runtime::drawOnce(Node* node) {
 
 void Runtime::recordLog(LogLine line) {
     std::lock_guard<std::mutex> lock(m_logMutex);
+    ++m_linesRecorded;
+    if (line.channel == LogChannel::Diagnostic) ++m_diagnosticsRecorded;
     m_logLines.push_back(std::move(line));
+    if (m_logLines.size() > kLogLinesKept) m_logLines.pop_front();
+}
+
+std::vector<LogLine> Runtime::logLines() const {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    return std::vector<LogLine>(m_logLines.begin(), m_logLines.end());
+}
+
+std::size_t Runtime::logLinesSince(std::size_t from, std::vector<LogLine>& out) const {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    // The line numbered m_linesRecorded - size() is the oldest still kept.
+    const std::size_t oldest = m_linesRecorded - m_logLines.size();
+    const std::size_t first = std::max(from, oldest);
+    if (first < m_linesRecorded)
+        out.insert(out.end(), m_logLines.begin() + std::ptrdiff_t(first - oldest), m_logLines.end());
+    return m_linesRecorded;
 }
 
 std::size_t Runtime::diagnosticCount() const {
-    return std::size_t(std::count_if(m_logLines.begin(), m_logLines.end(),
-                                     [](const LogLine& l) { return l.channel == LogChannel::Diagnostic; }));
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    return m_diagnosticsRecorded;
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -100,15 +101,24 @@ public:
     FileSystem& fileSystem() { return m_fileSystem; }
     TextureCache& textureCache() { return m_textureCache; }
     RandomSource& random() { return m_random; }
+    ShuffleEngine& shuffleEngine() { return m_shuffleEngine; }
     // Fonts of labels, loaded once per file (and size) for the runtime's life.
     FontCache& fontCache();
     // A new seed for each particle emitter's own generator: emitters differ from one another
     // and a run repeats exactly, without touching the game's random source.
     std::uint64_t nextParticleSeed() { return ++m_particleSeeds * 0x2545F4914F6CDD1Dull; }
 
-    // Every line of the game's log and the diagnostic channel, in order.
-    const std::vector<LogLine>& logLines() const { return m_logLines; }
+    // The recorded log: the last kLogLinesKept lines of the game's log and the diagnostic
+    // channel, in order; older lines are dropped so that a long run does not grow without end.
+    // Lines may be recorded from any thread (the host's callbacks log before their hand-over),
+    // so every read takes the log's lock and returns a copy or a count.
+    static constexpr std::size_t kLogLinesKept = 4096;
+    std::vector<LogLine> logLines() const;
+    // The lines recorded after the first `from` of the whole run that are still kept, appended
+    // to `out`; returns how many lines the run has recorded, the next call's `from`.
+    std::size_t logLinesSince(std::size_t from, std::vector<LogLine>& out) const;
     void recordLog(LogLine line);
+    // Diagnostic lines recorded over the whole run, dropped ones included.
     std::size_t diagnosticCount() const;
 
     // Nodes alive now (for leak checks).
@@ -136,6 +146,7 @@ private:
     std::unique_ptr<FontCache> m_fontCache;  // made on first use; its pages come from the texture cache
     std::uint64_t m_particleSeeds = 0;
     RandomSource m_random;
+    ShuffleEngine m_shuffleEngine;
     ActionManager m_actionManager;
     Scheduler m_scheduler;
     AutoreleasePool m_pool;
@@ -150,8 +161,10 @@ private:
     std::mutex m_handOverMutex;
     std::vector<std::function<void()>> m_handedOver;
 
-    std::mutex m_logMutex;
-    std::vector<LogLine> m_logLines;
+    mutable std::mutex m_logMutex;
+    std::deque<LogLine> m_logLines;
+    std::size_t m_linesRecorded = 0;
+    std::size_t m_diagnosticsRecorded = 0;
 };
 
 // The current runtime; there must be one.

@@ -6,15 +6,18 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <iterator>
 #include <type_traits>
+#include <utility>
 #include <ostream>
 #include <pugixml.hpp>
 
 #include "engine/file_system.h"
 #include "engine/log.h"
+#include "engine/utf8.h"
 
 namespace engine {
 
@@ -70,16 +73,119 @@ bool parseValue(std::string_view typeName, std::string_view text, SettingsValue&
     return false;
 }
 
+// Why XML 1.0 cannot hold the key (a NUL, another control character but tab, line feed and
+// carriage return, U+FFFE or U+FFFF, or bytes that are not UTF-8), or null when it can.
+const char* unwritableKey(std::string_view key) {
+    for (std::size_t i = 0; i < key.size();) {
+        const auto lead = static_cast<unsigned char>(key[i]);
+        if (lead < 0x80) {
+            if (lead == 0) return "a NUL character";
+            if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r') return "a control character";
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t code = 0, least = 0;
+        if ((lead & 0xE0) == 0xC0) length = 2, code = lead & 0x1F, least = 0x80;
+        else if ((lead & 0xF0) == 0xE0) length = 3, code = lead & 0x0F, least = 0x800;
+        else if ((lead & 0xF8) == 0xF0) length = 4, code = lead & 0x07, least = 0x10000;
+        else return "bytes that are not UTF-8";
+        if (key.size() - i < length) return "bytes that are not UTF-8";
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(key[i + k]);
+            if ((next & 0xC0) != 0x80) return "bytes that are not UTF-8";
+            code = (code << 6) | (next & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past Unicode are not UTF-8 either.
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return "bytes that are not UTF-8";
+        if (code == 0xFFFE || code == 0xFFFF) return "a character that XML cannot hold";
+        i += length;
+    }
+    return nullptr;
+}
+
+// An attribute's text with its entity and character references resolved. The file is parsed
+// with references left as written so that a reference to NUL stays visible here instead of
+// cutting the text short. What is not a well-formed reference stays as written, as the parser
+// leaves it.
+std::string resolveReferences(std::string_view raw) {
+    static constexpr std::pair<std::string_view, char> kNamed[] = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    std::string out;
+    out.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size();) {
+        const std::size_t semicolon = raw[i] == '&' ? raw.find(';', i + 1) : std::string_view::npos;
+        if (semicolon == std::string_view::npos) {
+            out += raw[i++];
+            continue;
+        }
+        const std::string_view name = raw.substr(i + 1, semicolon - i - 1);
+        bool resolved = false;
+        for (const auto& [entity, character] : kNamed)
+            if (name == entity) {
+                out += character;
+                resolved = true;
+            }
+        if (!resolved && name.size() >= 2 && name[0] == '#') {
+            const bool hex = name[1] == 'x';
+            const std::string_view digits = name.substr(hex ? 2 : 1);
+            std::uint32_t code = 0;
+            const auto r = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+            if (!digits.empty() && r.ec == std::errc() && r.ptr == digits.data() + digits.size() && code <= 0x10FFFF) {
+                appendUtf8(out, code);
+                resolved = true;
+            }
+        }
+        if (!resolved) {
+            out += raw[i++];
+            continue;
+        }
+        i = semicolon + 1;
+    }
+    return out;
+}
+
+const char* kindOfFile(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISDIR(mode)) return "a folder";
+    return "not a plain file";
+}
+
 enum class ReadResult { Loaded, Missing, Bad };
 
-// Reads and checks a store file; on Bad, reason says why.
+// Reads and checks a store file; on Bad, reason says why. skipped counts the entries left out
+// because their key holds a NUL character.
 ReadResult readStoreFile(const std::string& path, std::map<std::string, SettingsValue, std::less<>>& out,
-                         std::string& reason) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+                         std::string& reason, std::size_t& skipped) {
+    // Without blocking: a FIFO would otherwise wait in open for a writer that never comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return ReadResult::Missing;
         reason = std::strerror(errno);
         return ReadResult::Bad;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        reason = std::strerror(errno);
+        ::close(fd);
+        return ReadResult::Bad;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = std::string("it is ") + kindOfFile(info.st_mode) + ", not a regular file";
+        ::close(fd);
+        return ReadResult::Bad;
+    }
+    const auto tooLarge = [&reason](std::uintmax_t size) {
+        reason = "it is " + std::to_string(size) + " bytes, above the " + std::to_string(SettingsStore::kMaxFileBytes) +
+                 " a store file may hold";
+        return ReadResult::Bad;
+    };
+    if (std::uintmax_t(info.st_size) > SettingsStore::kMaxFileBytes) {
+        ::close(fd);
+        return tooLarge(std::uintmax_t(info.st_size));
     }
     std::string bytes;
     char chunk[16384];
@@ -93,12 +199,17 @@ ReadResult readStoreFile(const std::string& path, std::map<std::string, Settings
         }
         if (n == 0) break;
         bytes.append(chunk, std::size_t(n));
+        // A file that grows while it is read is not read without end either.
+        if (bytes.size() > SettingsStore::kMaxFileBytes) {
+            ::close(fd);
+            return tooLarge(bytes.size());
+        }
     }
     ::close(fd);
 
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed =
-        doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size(),
+                                                          pugi::parse_default & ~pugi::parse_escapes, pugi::encoding_utf8);
     if (!parsed) {
         reason = std::string("not a well-formed settings file (") + parsed.description() + " at byte " +
                  std::to_string(parsed.offset) + ")";
@@ -114,8 +225,10 @@ ReadResult readStoreFile(const std::string& path, std::map<std::string, Settings
         return ReadResult::Bad;
     }
     std::map<std::string, SettingsValue, std::less<>> values;
+    std::size_t entries = 0;
+    skipped = 0;
     for (const pugi::xml_node entry : root.children()) {
-        const std::string where = "entry " + std::to_string(values.size() + 1);
+        const std::string where = "entry " + std::to_string(++entries);
         if (entry.type() != pugi::node_element) {
             reason = where + " is not an element";
             return ReadResult::Bad;
@@ -126,13 +239,21 @@ ReadResult readStoreFile(const std::string& path, std::map<std::string, Settings
             reason = where + " lacks its key or its value";
             return ReadResult::Bad;
         }
+        std::string valueText = resolveReferences(value.value());
+        // A value was always read up to a NUL reference, and a file that loaded stays loadable.
+        if (const std::size_t nul = valueText.find('\0'); nul != std::string::npos) valueText.erase(nul);
         SettingsValue parsedValue;
-        if (!parseValue(entry.name(), value.value(), parsedValue)) {
+        if (!parseValue(entry.name(), valueText, parsedValue)) {
             // The file's own text stays out of the message: it may hold anything, line breaks too.
             reason = where + " is not a bool, int or float whose value parses";
             return ReadResult::Bad;
         }
-        if (!values.emplace(key.value(), parsedValue).second) {
+        std::string keyText = resolveReferences(key.value());
+        if (keyText.find('\0') != std::string::npos) {
+            ++skipped;
+            continue;
+        }
+        if (!values.emplace(std::move(keyText), parsedValue).second) {
             reason = where + " repeats an earlier key";
             return ReadResult::Bad;
         }
@@ -228,9 +349,19 @@ void SettingsStore::ensureLoaded() const {
     const std::string path = filePath();
     const std::string backup = path + kBackupSuffix;
 
+    const auto reportSkipped = [](const std::string& file, std::size_t skipped) {
+        if (skipped == 0) return;
+        diagnostic("settings store: " + file + ": skipped " + std::to_string(skipped) +
+                   (skipped == 1 ? " entry whose key holds" : " entries whose keys hold") +
+                   " a NUL character; the rest is loaded");
+    };
     std::string reason;
-    const ReadResult main = readStoreFile(path, m_values, reason);
-    if (main == ReadResult::Loaded) return;
+    std::size_t skipped = 0;
+    const ReadResult main = readStoreFile(path, m_values, reason, skipped);
+    if (main == ReadResult::Loaded) {
+        reportSkipped(path, skipped);
+        return;
+    }
 
     std::string message = "settings store: ";
     if (main == ReadResult::Missing) {
@@ -247,9 +378,10 @@ void SettingsStore::ensureLoaded() const {
     }
 
     std::string backupReason;
-    switch (readStoreFile(backup, m_values, backupReason)) {
+    switch (readStoreFile(backup, m_values, backupReason, skipped)) {
         case ReadResult::Loaded:
             diagnostic(message + "; loaded the backup " + backup);
+            reportSkipped(backup, skipped);
             return;
         case ReadResult::Missing:
             // A first start: no file and no backup is simply an empty store.
@@ -298,8 +430,9 @@ void SettingsStore::setFloat(std::string_view key, float value) { set(key, value
 void SettingsStore::set(std::string_view key, SettingsValue value) {
     ensureLoaded();
     m_writeLog.push_back(SettingsWrite::set(std::string(key), value));
-    if (key.find('\0') != std::string_view::npos) {
-        diagnostic("settings store: a key with a NUL character cannot be stored; the value is dropped");
+    if (const char* why = unwritableKey(key)) {
+        diagnostic(std::string("settings store: a key with ") + why +
+                   " cannot be stored; the value is dropped and the stored one kept");
         return;
     }
     const auto it = m_values.find(key);
@@ -314,8 +447,18 @@ bool SettingsStore::flush() {
     const std::string backup = path + kBackupSuffix;
     const std::string temporary = path + kTemporarySuffix;
     const std::string text = serialise(m_values);
+    if (text.size() > kMaxFileBytes) {
+        // Written, it would be refused at the next start: the file on disk is the better copy.
+        diagnosticf("settings store: the store would take %zu bytes, above the %zu a store file may hold; the stored "
+                    "file is unchanged",
+                    text.size(), kMaxFileBytes);
+        return false;
+    }
 
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // The temporary name is the store's own scratch: whatever stands there (a file left by a
+    // crash, or a FIFO or a link that a plain open would block on or follow) is replaced.
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         diagnosticf("settings store: cannot write %s: %s; the stored file is unchanged", temporary.c_str(),
                     std::strerror(errno));

@@ -15,16 +15,23 @@
 //   given at construction, or the writable folder of the file system at that moment. Loading:
 //   a missing file loads the backup when there is one (an interrupted flush), else the store
 //   is empty; an unreadable or corrupt file (cut short, not XML, another root, a value that
-//   does not parse) is renamed aside under a new name, never deleted, and the backup is loaded
-//   instead; when the backup is bad too it is renamed aside as well and the store starts empty.
-//   Each such recovery gives exactly one diagnostic.
-// - Floats round-trip bit for bit (NaN stays a NaN). Keys are any text, stored escaped; only
-//   a key holding a NUL character cannot be written to the file, so setting one is refused
-//   with a diagnostic.
+//   does not parse), anything but a regular file (a FIFO, a device, a socket, a folder, or a
+//   link to one) and a file above kMaxFileBytes is renamed aside under a new name, never
+//   deleted, and the backup is loaded instead; when the backup is bad too it is renamed aside
+//   as well and the store starts empty. Each such recovery gives exactly one diagnostic. The
+//   file is opened without blocking, so a FIFO cannot stall the start. An entry whose key
+//   holds a NUL character (written as a character reference) is skipped and the rest of the
+//   file kept, with one diagnostic for the file.
+// - Floats round-trip bit for bit (NaN stays a NaN). Keys are any text that XML 1.0 can hold,
+//   stored escaped; setting a key it cannot hold (NUL, control characters other than tab,
+//   line feed and carriage return, U+FFFE, U+FFFF, invalid UTF-8) is refused with a
+//   diagnostic and the stored value is unchanged. A flush that would write a file above
+//   kMaxFileBytes is refused the same way, so that what is written always loads back.
 // - Every set and flush is appended to the write log, in call order, for tests and tools.
 // - Not thread-safe: the store is used from the frame thread (host callbacks are handed over
 //   to it).
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -63,6 +70,9 @@ public:
     // A bad file is renamed to kFileName (or the backup's name) + this + a UTC time stamp, and
     // a counter when that name is taken.
     static constexpr const char* kSetAsideSuffix = ".corrupt-";
+    // The largest store file that is read or written: far beyond any real store (the game's
+    // own is a few KB), small enough that a hostile one costs little.
+    static constexpr std::size_t kMaxFileBytes = std::size_t(4) << 20;
 
     // A store in a fixed folder (ending in a separator or not).
     explicit SettingsStore(std::string folder);

@@ -12,6 +12,7 @@
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/texture.h"
+#include "engine/utf8.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_targets.h"
 
@@ -24,24 +25,6 @@ constexpr const char* kPageName = "page.png";
 constexpr int kPageSide = 64;
 // Enough glyphs for a line break and kerning pairs, few enough to keep each input quick.
 constexpr std::size_t kLabelGlyphs = 24;
-
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
 
 void checkGlyphs(const engine::BitmapFont& font, const engine::BitmapFontDescription& description) {
     for (const auto& entry : description.glyphs) {
@@ -70,7 +53,7 @@ std::string labelText(const engine::BitmapFontDescription& description) {
     for (const auto& entry : description.glyphs) {
         if (count == kLabelGlyphs) break;
         if (count == kLabelGlyphs / 2) text += '\n';
-        appendUtf8(text, entry.first);
+        engine::appendUtf8(text, entry.first);
         ++count;
     }
     return text;

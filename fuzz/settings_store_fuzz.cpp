@@ -1,6 +1,7 @@
 // The input is the store file as a damaged disk or an older build might leave it. What the
 // game relies on: it never loses stored bytes (a refused file is kept aside unchanged), it
-// hears of a refusal once, and what it loaded it can write and read back unchanged.
+// hears of a refusal, or of entries skipped, once, and what it loaded it can write and read
+// back unchanged.
 
 #include <bit>
 #include <cmath>
@@ -68,12 +69,13 @@ int fuzzOne(const std::uint8_t* data, std::size_t size) {
     engine::SettingsStore store(scratchFolder());
     const Values loaded = store.values();
     const std::size_t diagnostics = rt->diagnosticCount();
-    const bool accepted = diagnostics == 0;
     if (diagnostics > 1) reportViolation("loading one file gave %zu diagnostics", diagnostics);
     int identical = 0;
     const int aside = setAsideCopiesOf(asidePrefix, input, identical);
-    if (accepted && aside != 0) reportViolation("a loaded file was also set aside");
+    // A loaded file may still give one diagnostic: entries whose key holds NUL are skipped.
+    const bool accepted = aside == 0;
     if (!accepted) {
+        if (diagnostics != 1) reportViolation("a refused file gave %zu diagnostics", diagnostics);
         if (!loaded.empty()) reportViolation("a refused file left %zu values in the store", loaded.size());
         if (aside != 1 || identical != 1) reportViolation("a refused file was not kept aside unchanged");
     }

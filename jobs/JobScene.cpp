@@ -6,6 +6,7 @@
 #include "engine/actions_instant.h"
 #include "engine/actions_interval.h"
 #include "engine/event_dispatcher.h"
+#include "engine/random.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
@@ -62,6 +63,8 @@ bool JobScene::init() {
 }
 
 int JobScene::readLevel() { return economy::jobLevel(runtime().settings(), whichLevel); }
+
+float JobScene::randomUnit() { return float(double(engine::arc4random()) / 4294967296.0); }
 
 void JobScene::registerTouch() {
     const ScreenListeners listeners = registerScreenListeners(

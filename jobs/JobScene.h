@@ -81,6 +81,8 @@ protected:
 
     // The level L of job whichLevel, from the stored progress.
     static int readLevel();
+    // arc4random scaled into [0, 1) by 2^-32, which jobs stretch to their ranges.
+    static float randomUnit();
     // The default end: the big star burst, the home button latched, and 1.0 s later (a delay
     // on the background, the busy lock) the congratulation popup at z-order 1000.
     void endJob();

@@ -9,8 +9,13 @@
 #include "jobs/beauty/HairDesign.h"
 #include "jobs/beauty/MakeUpView.h"
 #include "jobs/beauty/hairSalon.h"
+#include "jobs/household/BabyCareView.h"
+#include "jobs/household/BabysittingView.h"
 #include "jobs/household/CafeteriaAttendant.h"
 #include "jobs/household/DishWasher.h"
+#include "jobs/household/FoodCooking.h"
+#include "jobs/household/FoodGarnisherWorker.h"
+#include "jobs/household/FoodPreparationWorker.h"
 #include "jobs/household/GiftDelivery.h"
 #include "jobs/household/GiftPakaging.h"
 #include "jobs/household/HouseCleaning.h"
@@ -33,8 +38,8 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &DishWasher::createScene,  // 1
     &HouseCleaning::createScene,  // 2
     &VehicleCleaning::createScene,  // 3
-    &bareJob<4>,               // BabyCareView
-    &bareJob<5>,               // BabysittingView
+    &BabyCareView::createScene,  // 4
+    &BabysittingView::createScene,  // 5
     &GiftPakaging::createScene,  // 6
     &GiftDelivery::createScene,  // 7
     &TaxiDriverView::createScene,  // 8
@@ -43,9 +48,9 @@ constexpr std::array<Builder, kJobCount> kBuilders{
     &bareJob<11>,              // SpaView
     &HairDesign::createScene,  // 12
     &MakeUpView::createScene,  // 13
-    &bareJob<14>,              // FoodPreparationWorker
-    &bareJob<15>,              // FoodCooking
-    &bareJob<16>,              // FoodGarnisherWorker
+    &FoodPreparationWorker::createScene,  // 14
+    &FoodCooking::createScene, // 15
+    &FoodGarnisherWorker::createScene,    // 16
 };
 
 

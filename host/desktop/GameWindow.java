@@ -87,11 +87,13 @@ final class GameWindow {
 
             @Override
             public void windowIconified(WindowEvent e) {
+                HostActivity.say("window: minimised; the game goes to the background");
                 HostActivity.onFrameThread(HostActivity::nativeBackground);
             }
 
             @Override
             public void windowDeiconified(WindowEvent e) {
+                HostActivity.say("window: restored; the game comes to the foreground");
                 HostActivity.onFrameThread(HostActivity::nativeForeground);
             }
         });

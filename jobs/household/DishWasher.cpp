@@ -26,9 +26,6 @@ constexpr int kRackedZOrder = 1;
 constexpr float kHintDelaySeconds = 2.0f;
 constexpr const char* kHintKey = "setIndication";
 
-// arc4random as a float in [0, 1).
-float unitRandom() { return float(double(engine::arc4random()) / 4294967296.0); }
-
 }  // namespace
 
 Scene* DishWasher::createScene() { return createSceneWith<DishWasher>(); }
@@ -62,13 +59,13 @@ void DishWasher::buildPiece(int k) {
     Point position = pilePosition(k);
     if (kind.jitter) {
         // Drawn x first, then y, then the rotation.
-        position.x += 10 * unitRandom() - 5;
-        position.y += 10 * unitRandom() - 5;
+        position.x += 10 * randomUnit() - 5;
+        position.y += 10 * randomUnit() - 5;
     }
     Sprite* sprite = createSprite(this, kind.image, position, 0, 1, 1);
     sprite->setScale(kind.pileScale);
     sprite->setTag(kindOf(k));
-    if (kind.startRotation) sprite->setRotation(50 + 250 * unitRandom());
+    if (kind.startRotation) sprite->setRotation(50 + 250 * randomUnit());
     m_pieces[std::size_t(k)] = sprite;
     m_dirt[std::size_t(k)] = createSprite(sprite, kind.dirtImage, kind.dirtPosition, 0, 1, 1);
 }

@@ -242,7 +242,9 @@ void TaxiDriverView::pressReplay() {
 void TaxiDriverView::onTouchMoved(Touch* touch, Event* event) {
     JobScene::onTouchMoved(touch, event);
     const Point now = m_touchPoint;
-    // The wobble alone: a car changing lanes (or straightening after a stop) takes no swipe.
+    // The car must run exactly one action: a car changing lanes runs two and takes no swipe,
+    // one standing still in the intro or after its straightening runs none. The 1.0 s
+    // straightening after a stop is one action too, so a swipe in that second still steers.
     if (!(m_touchDown.distance(now) > kSwipeDistance) || !(std::fabs(m_touchDown.y - now.y) < kSwipeDrift) || m_swiped ||
         m_car->getNumberOfRunningActions() != 1)
         return;

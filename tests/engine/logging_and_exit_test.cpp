@@ -25,8 +25,9 @@ TEST_F(LoggingAndExitTest, AnAndroidLogLineGoesToStderrAndIntoTheGameLog) {
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed, "D/main: JNI_OnLoad\n?/odd: unknown priority\n");
 
-    ASSERT_EQ(rt().logLines().size(), 2u);
-    const engine::LogLine& line = rt().logLines()[0];
+    const std::vector<engine::LogLine> lines = rt().logLines();
+    ASSERT_EQ(lines.size(), 2u);
+    const engine::LogLine& line = lines[0];
     EXPECT_EQ(line.channel, engine::LogChannel::Game);
     EXPECT_EQ(line.tag, "main");
     EXPECT_EQ(line.text, "JNI_OnLoad");

@@ -3,11 +3,17 @@
 // that dies in the middle of a flush.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <functional>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -134,7 +140,7 @@ TEST_F(SettingsStoreTest, AnyKeyTextRoundTrips) {
     const std::string keys[] = {
         "userLevelat17",       "a<b>c",      "fish & chips", "&amp; stays literal", "say \"hi\" and 'bye'",
         "line\nbreak",         "\r\n\t",     "  spaced  ",   "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC",
-        "\x01\x1F controls",   "\xFF\xFE not UTF-8",         "]]> <!-- --> <?pi?>", "",
+        "\x7F and \xC2\x85",    "\xF0\x9F\x98\x80 \xEF\xBF\xBD \xF4\x8F\xBF\xBF", "&#0; as text", "]]> <!-- --> <?pi?>", "",
     };
     Values values;
     for (std::size_t i = 0; i < std::size(keys); ++i) values[keys[i]] = int(i);
@@ -149,6 +155,54 @@ TEST_F(SettingsStoreTest, AKeyWithANulCharacterIsRefused) {
     EXPECT_EQ(settings().getInteger(key), 0);
     EXPECT_EQ(settings().getInteger("a"), 0) << "the key must not be cut short into another key";
     EXPECT_EQ(diagnostics(), 1u);
+}
+
+// Keys that XML 1.0 cannot hold would be written in a form that XML parsers reject: each is
+// refused with one diagnostic, and a value stored under it before (by an older build's file)
+// stays as it was.
+TEST_F(SettingsStoreTest, KeysThatXmlCannotHoldAreRefusedAndTheStoredValueKept) {
+    const std::string keys[] = {
+        std::string("nul\0", 4), "\x01start", "bell\x07", "vt\x0B", "unit\x1F",
+        "\xFF\xFE bytes",         "lone \x80", "overlong \xC0\xAF", "surrogate \xED\xA0\x80", "cut \xE6\x97",
+        "past Unicode \xF4\x90\x80\x80", "noncharacter \xEF\xBF\xBE", "noncharacter \xEF\xBF\xBF",
+    };
+    // An older build wrote the control-character keys as character references.
+    writeBytes(mainPath(), R"(<settings><int key="&#1;start" value="5"/><int key="bell&#7;" value="6"/></settings>)");
+    SettingsStore store(writableFolder());
+    ASSERT_EQ(store.getInteger("\x01start"), 5);
+    ASSERT_EQ(diagnostics(), 0u);
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(testing::PrintToString(key));
+        const int before = store.getInteger(key);
+        const std::size_t diagnosticsBefore = diagnostics();
+        store.setInteger(key, 99);
+        EXPECT_EQ(store.getInteger(key), before);
+        EXPECT_EQ(diagnostics(), diagnosticsBefore + 1);
+    }
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(freshLoad(), (Values{{"\x01start", 5}, {"bell\x07", 6}})) << "what was loaded is written back";
+}
+
+// A key that holds NUL through a character reference used to be cut short at it ("a&#0;b" read
+// as "a"), and two such keys made the whole file be refused. Such entries are skipped now.
+TEST_F(SettingsStoreTest, EntriesWhoseKeyHoldsNulAreSkippedAndTheRestKept) {
+    writeBytes(mainPath(), R"(<settings><int key="a&#0;b" value="1"/><int key="a&#x0;c" value="2"/>)"
+                           R"(<int key="totalCoins" value="70"/><bool key="x&#00;" value="true"/>)"
+                           R"(<float key="girl&#83;tamina" value="20"/></settings>)");
+    EXPECT_EQ(freshLoad(), (Values{{"totalCoins", 70}, {"girlStamina", 20.0f}}));
+    EXPECT_EQ(diagnostics(), 1u) << "one diagnostic for the file";
+    EXPECT_TRUE(setAsideFiles().empty()) << "the file itself is good";
+}
+
+// Entity and character references read as they always did; only a reference past Unicode,
+// which earlier builds turned into bytes that are not UTF-8, now stays as written.
+TEST_F(SettingsStoreTest, ReferencesInFilesOfEarlierBuildsReadAsTheyAlwaysDid) {
+    writeBytes(mainPath(), R"(<settings><int key="&#x41;&#66;" value="1"/><int key="&amp;&lt;&gt;&quot;&apos;" value="2"/>)"
+                           R"(<int key="&unknown; &#; &#xZ; &#99999999;" value="3"/><int key="nul in value" value="4&#0;5"/>)"
+                           R"(<int key="caf&#233;" value="&#53;"/></settings>)");
+    EXPECT_EQ(freshLoad(), (Values{{"AB", 1}, {"&<>\"'", 2}, {"&unknown; &#; &#xZ; &#99999999;", 3}, {"nul in value", 4},
+                                   {"caf\xC3\xA9", 5}}));
+    EXPECT_EQ(diagnostics(), 0u);
 }
 
 TEST_F(SettingsStoreTest, WriteLogHoldsEverySetAndFlushInOrder) {
@@ -345,6 +399,152 @@ TEST_F(SettingsStoreTest, AProcessKilledDuringAFlushLeavesTheOldContents) {
         storeAndFlush(kNew);
         EXPECT_EQ(freshLoad(), kNew);
     }
+}
+
+// ---- Store files that are not plain files, or far too large.
+
+// A valid store file of at least `size` bytes (exactly `size` when padded is true).
+std::string validStoreOfSize(std::size_t size, bool padded) {
+    std::string body = R"(<settings><int key="totalCoins" value="70"/>)";
+    const std::string end = "</settings>";
+    if (padded) return body + std::string(size - body.size() - end.size(), ' ') + end;
+    for (int i = 0; body.size() + end.size() < size; ++i) body += R"(<int key="k)" + std::to_string(i) + R"(" value="1"/>)";
+    return body + end;
+}
+
+struct SpecialCase {
+    const char* name;
+    bool atBackup;  // the special file stands at the backup's name (and no main file)
+    // Puts the special file at the path.
+    std::function<void(const std::string& path)> make;
+};
+
+class SettingsStoreSpecialFileTest : public SettingsStoreTest, public ::testing::WithParamInterface<SpecialCase> {};
+
+// Loads in a child process bounded in time, so that a store that blocks fails the test instead
+// of hanging the suite. The child loads, checks and flushes as the game's start does; the parent
+// then looks at the folder.
+TEST_P(SettingsStoreSpecialFileTest, IsSetAsideWithOneDiagnosticWithoutBlockingAndTheBackupKept) {
+    const SpecialCase& c = GetParam();
+    storeAndFlush(kOld);
+    storeAndFlush(kNew);
+    const std::string backupBytes = readBytes(backupPath());
+    if (c.atBackup) {
+        fs::remove(mainPath());
+        fs::remove(backupPath());
+    } else {
+        fs::remove(mainPath());
+    }
+    c.make(c.atBackup ? backupPath() : mainPath());
+    const Values expected = c.atBackup ? Values{} : kOld;
+
+    enum Exit { kGood = 0, kWrongValues = 2, kWrongDiagnostics = 3, kFlushFailed = 4, kReloadDiffers = 5 };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::size_t before = diagnostics();
+        SettingsStore store(writableFolder());
+        if (store.values() != expected) _exit(kWrongValues);
+        if (diagnostics() != before + 1) _exit(kWrongDiagnostics);
+        store.setInteger("launches", 1);
+        if (!store.flush()) _exit(kFlushFailed);
+        Values after = expected;
+        after["launches"] = 1;
+        _exit(SettingsStore(writableFolder()).values() == after ? kGood : kReloadDiffers);
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    pid_t done = 0;
+    while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        usleep(10000);
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "loading the store did not finish within 10 s";
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kGood);
+
+    const auto aside = setAsideFiles();
+    EXPECT_EQ(aside.size(), 1u) << "the special file is kept aside, not removed";
+    if (!c.atBackup) {
+        EXPECT_EQ(readBytes(backupPath()), backupBytes) << "the progress in the backup is kept";
+    }
+}
+
+void makeFifo(const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }
+void linkToDevZero(const std::string& path) { fs::create_symlink("/dev/zero", path); }
+void makeSocket(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+}
+void writeOversize(const std::string& path) {
+    std::ofstream(path, std::ios::binary) << validStoreOfSize(SettingsStore::kMaxFileBytes + 1, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Specials, SettingsStoreSpecialFileTest,
+    ::testing::Values(SpecialCase{"Fifo", false, makeFifo}, SpecialCase{"LinkToDevZero", false, linkToDevZero},
+                      SpecialCase{"Socket", false, makeSocket}, SpecialCase{"ValidButOversize", false, writeOversize},
+                      SpecialCase{"FifoAsTheBackup", true, makeFifo},
+                      SpecialCase{"LinkToDevZeroAsTheBackup", true, linkToDevZero}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(SettingsStoreTest, AFileOfExactlyTheCapLoadsAndOneByteMoreIsRefused) {
+    writeBytes(mainPath(), validStoreOfSize(SettingsStore::kMaxFileBytes, true));
+    EXPECT_EQ(freshLoad(), (Values{{"totalCoins", 70}}));
+    EXPECT_EQ(diagnostics(), 0u);
+    writeBytes(mainPath(), validStoreOfSize(SettingsStore::kMaxFileBytes + 1, true));
+    EXPECT_EQ(freshLoad(), Values{});
+    EXPECT_EQ(diagnostics(), 1u);
+    EXPECT_EQ(setAsideFiles().size(), 1u);
+}
+
+TEST_F(SettingsStoreTest, AFlushThatWouldPassTheCapIsRefusedAndTheFileKept) {
+    storeAndFlush(kOld);
+    const std::string oldBytes = readBytes(mainPath());
+    SettingsStore store(writableFolder());
+    store.setInteger(std::string(SettingsStore::kMaxFileBytes, 'k'), 1);
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(diagnostics(), 1u);
+    EXPECT_EQ(readBytes(mainPath()), oldBytes);
+    EXPECT_EQ(freshLoad(), kOld);
+}
+
+TEST_F(SettingsStoreTest, WhateverStandsAtTheTemporaryNameIsReplacedNotFollowed) {
+    storeAndFlush(kOld);
+    const std::string temporary = mainPath() + SettingsStore::kTemporarySuffix;
+    ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0);  // a plain open for writing waits for a reader
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SettingsStore store(writableFolder());
+        store.setInteger("totalCoins", 5);
+        _exit(store.flush() ? 0 : 1);
+    }
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 1000 && (done = waitpid(child, &status, WNOHANG)) == 0; ++i) usleep(10000);
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the flush did not finish within 10 s";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(freshLoad().at("totalCoins"), SettingsValue(5));
+
+    fs::create_symlink(writableFolder() + "elsewhere", temporary);
+    SettingsStore store(writableFolder());
+    store.setInteger("totalCoins", 6);
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(fs::exists(writableFolder() + "elsewhere")) << "the link was not followed";
+    EXPECT_EQ(freshLoad().at("totalCoins"), SettingsValue(6));
 }
 
 }  // namespace

@@ -236,6 +236,18 @@ TEST_F(GiftDeliveryTest, ThePanelEndsWhereItsTabSaysWhenSlidesOverlap) {
     up(box.x, box.y);
     advance(0.3);
     EXPECT_EQ(job->panel()->getPosition(), job->panelPosition(true));
+
+    // A child's quick taps on a box, one a frame: were the slides added up, the panel would end
+    // with its tab and its boxes past the right edge, and nothing could open it again.
+    for (int k = 0; k < 3; ++k) {
+        down(box.x, box.y);
+        up(box.x, box.y);
+    }
+    advance(0.3);
+    EXPECT_TRUE(job->panelOpen());
+    EXPECT_EQ(job->panel()->getPosition(), job->panelPosition(true));
+    EXPECT_LE(worldBox(job->tab()).maxX(), 1024.0f);
+    EXPECT_LE(worldBox(job->box(1)).maxX(), 1024.0f);
 }
 
 TEST_F(GiftDeliveryTest, AtLevelOneEveryWishIsBoxOne) {

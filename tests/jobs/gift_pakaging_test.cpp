@@ -148,6 +148,35 @@ TEST_F(GiftPakagingTest, OnlyLevelOnesLidIsUsableWhileTheBoxSlidesIn) {
     }
 }
 
+// A finished box leaves with its decorations; off the right edge it is made bare again, the lid
+// back above the box, before it comes in as the next box.
+TEST_F(GiftPakagingTest, TheNextBoxComesInBareWithTheLidAboveIt) {
+    GiftPakaging* job = openJob(3);
+    decorateBox(job);  // the last tap; the box is finished 0.4 s later
+    advance(0.4 + 1.0 + 0.5);
+    const float leaving = job->box()->getPositionX();
+    EXPECT_LT(leaving, gp::kBoxRest.x);
+    EXPECT_GT(leaving, gp::kBoxGone.x);
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(job->decoration(k)->isVisible()) << k << " leaves with the box";
+
+    advance(0.65);  // gone at 2.4 s, reset at 2.5 s
+    EXPECT_EQ(job->box()->getPosition(), gp::kBoxWaiting);
+    for (int k = 0; k < gp::kToolCount; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_FALSE(job->decoration(k)->isVisible());
+        EXPECT_EQ(job->decoration(k)->getPosition(), k == gp::kLid ? Point(188, 292) : Point(188, 222));
+        EXPECT_FALSE(usable(job->tool(k)));
+    }
+    EXPECT_EQ(job->decoration(2)->getTag(), 0) << "the counters keep counting";
+
+    advance(1.1);
+    EXPECT_EQ(job->box()->getPosition(), gp::kBoxRest);
+    EXPECT_TRUE(usable(job->tool(gp::kLid)));
+    tapNode(job->tool(gp::kLid));
+    EXPECT_EQ(job->decoration(gp::kLid)->getTag(), 2);
+    EXPECT_GT(job->decoration(gp::kLid)->getPositionY(), 222.0f) << "dropping again";
+}
+
 TEST_F(GiftPakagingTest, ToolsActOnlyInTheirTurnAndOnceEach) {
     GiftPakaging* job = openJob(3);
     advance(kFirstCheck + 1.0);

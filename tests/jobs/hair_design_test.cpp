@@ -395,6 +395,23 @@ TEST_F(HairDesignTest, PassingBackOverACaughtCheckpointAddsNothing) {
     EXPECT_EQ(job->step(), 2);
 }
 
+// Two checkpoints in the catch box at one move are added in the guide's order, not by which lies
+// nearer the finger.
+TEST_F(HairDesignTest, OneMoveThatCatchesTwoCheckpointsAddsThemInTheGuidesOrder) {
+    HairDesign* job = openJob(1);
+    const std::vector<Point> p = checkpointsOnScreen(job, 1);
+    const Point nearSecond = p[0] + (p[1] - p[0]) * 0.7f;
+    down(nearSecond.x, nearSecond.y);
+    ASSERT_EQ(job->selectedTool(), 0);
+    move(nearSecond.x + 0.5f, nearSecond.y);
+    ASSERT_EQ(job->visited().size(), 2u);
+    EXPECT_EQ(job->visited()[0], kCheckpoints[0][0]);
+    EXPECT_EQ(job->visited()[1], kCheckpoints[0][1]);
+    moveAlong({nearSecond, p[2], p[3], p[4]});
+    up(p[4].x, p[4].y);
+    EXPECT_EQ(job->step(), 2);
+}
+
 TEST_F(HairDesignTest, AFlickWhoseMovesJumpOverACheckpointFails) {
     HairDesign* job = openJob(1);
     const std::vector<Point> p = checkpointsOnScreen(job, 1);

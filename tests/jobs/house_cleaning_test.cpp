@@ -163,6 +163,38 @@ INSTANTIATE_TEST_SUITE_P(Levels, HouseCleaningLevelTest,
                                            LevelCase{5, 10, 5, 5, 6, 4, 30, 13}),
                          [](const auto& param) { return "Level" + std::to_string(param.param.level); });
 
+
+// What lies over what: the light over the room, the targets under the trash, the rings over the
+// trash, and the bin's two pieces around a binned item, so that it drops into the bin between its
+// back and its front. The tools, once out, lie over the targets they rub.
+TEST_F(HouseCleaningTest, TheBinnedTrashFallsBetweenTheBinsBackAndFront) {
+    HouseCleaning* job = openJob(5);
+    engine::Node* light = nodeWithImage("HC_light.png", 1, job);
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->getPosition(), Point(716, 384));
+    EXPECT_EQ(job->binBack()->getLocalZOrder(), 0);
+    EXPECT_EQ(job->binFront()->getLocalZOrder(), 10);
+    EXPECT_EQ(job->ring(1)->getLocalZOrder(), 5);
+
+    const auto order = [&](const engine::Node* node) {
+        const auto drawn = allNodes(job);
+        return std::find(drawn.begin(), drawn.end(), node) - drawn.begin();
+    };
+    EXPECT_LT(order(job->background()), order(light));
+    EXPECT_LT(order(light), order(job->binBack()));
+    for (int chore = hc::kFirstRubChore; chore <= hc::kChoreCount; ++chore)
+        EXPECT_LT(order(job->rubTarget(chore, 1)), order(job->rubTool(chore))) << chore;
+    EXPECT_LT(order(job->fallenObject(5)), order(job->trashItem(1)));
+    EXPECT_LT(order(job->trashItem(10)), order(job->ring(1)));
+
+    engine::Sprite* item = job->trashItem(4);
+    downAt(item->getPosition());
+    moveAt(Point(120, 140));
+    ASSERT_EQ(item->getOpacity(), 253);
+    EXPECT_LT(order(job->binBack()), order(item));
+    EXPECT_LT(order(item), order(job->binFront()));
+    EXPECT_LT(order(job->binFront()), order(job->homeButton()));
+}
 // The rings pulse forever, down to 0.9 over 0.15 s and back to 1.0 over 0.15 s.
 TEST_F(HouseCleaningTest, TheRingsPulseBetweenNineTenthsAndFullSizeEveryThreeTenthsOfASecond) {
     HouseCleaning* job = openJob(1);

@@ -345,6 +345,31 @@ TEST_F(VehicleCleaningTest, ThePipeRinsesASpotWhoseColumnHoldsTheWashPoint) {
     }
 }
 
+// The towel wipes a spot when its wipe point, the finger plus (50, 100), lies in the spot's
+// square: 0 to 100 units to its right and up to 50 units above or below.
+TEST_F(VehicleCleaningTest, TheTowelWipesASpotWhoseSquareHoldsTheWipePoint) {
+    struct Case {
+        Point fromSpot;  // the wipe point, from the spot
+        bool wipes;
+    };
+    constexpr Point kWipeReach{50, 100};
+    const int i = 0;  // (254, 267)
+    // Half a unit inside the edges: a finger's point comes back from the view's pixels with a
+    // rounding error.
+    for (const Case c : {Case{{0.5f, 0}, true}, Case{{99.5f, 49.5f}, true}, Case{{0.5f, -49.5f}, true},
+                         Case{{101, 0}, false}, Case{{-1, 0}, false}, Case{{50, 51}, false}, Case{{50, -51}, false}}) {
+        SCOPED_TRACE(testing::Message() << c.fromSpot.x << ", " << c.fromSpot.y);
+        openJob(1);
+        washUpTo(vc::kTowel);
+        ASSERT_TRUE(m_job->spot(i)->isVisible());
+        downAt(grip(vc::kTowel));
+        const Point finger = m_job->spotPoint(i) + c.fromSpot - kWipeReach;
+        moveAt(finger);
+        EXPECT_EQ(!m_job->spot(i)->isVisible(), c.wipes);
+        upAt(finger);
+    }
+}
+
 TEST_F(VehicleCleaningTest, TheShowerLoopsOnlyWhileThePipeIsHeldAndStopsWithItsStage) {
     VehicleCleaning* job = openJob(1);
     washUpTo(vc::kPipe);

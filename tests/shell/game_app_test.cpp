@@ -55,7 +55,7 @@ TEST_F(GameAppTest, FirstLaunchWritesTheDefaultsEachFlushedWithFirstLoadLast) {
     EXPECT_TRUE(settings().getBool("FirstLoad"));
     // The start line, under the tag "main" at debug priority, is the game's only log line.
     ASSERT_EQ(gameLogLines().size(), 1u);
-    const auto& line = rt().logLines().front();
+    const engine::LogLine line = rt().logLines().front();
     EXPECT_EQ(line.tag, "main");
     EXPECT_EQ(line.priority, 3);
 }

@@ -5,10 +5,14 @@
 #include "engine/application.h"
 #include "engine/sprite.h"
 #include "engine/transition_fade.h"
+#include "jobs/JobScene.h"
 #include "jobs/household/DishWasher.h"
 #include "shell/GameApp.h"
 #include "shell/LevelMap.h"
 #include "shell/globals.h"
+#include "shell/job_table.h"
+#include "shell/stored_keys.h"
+#include "tests/support/play_helpers.h"
 
 namespace engine_test {
 
@@ -64,6 +68,35 @@ void ShellFixture::upIn(const engine::Node* layer, engine::Point point) {
 void ShellFixture::tapIn(const engine::Node* layer, engine::Point point) {
     downIn(layer, point);
     upIn(layer, point);
+}
+
+void ShellFixture::startJobAtLevel(int job, int level, std::vector<std::uint32_t> randoms) {
+    whichLevel = job;
+    rewardValue = 50;
+    settings().setInteger(keys::userLevelAt(job), level - 1);
+    if (!randoms.empty()) scriptRandom(std::move(randoms));
+    rt().sceneManager().replaceScene(job_table::createJobScene(job));
+    frames(1);
+}
+
+void ShellFixture::leaveForTheMap(JobScene* job, bool byBack, const std::function<void()>& meanwhile) {
+    const std::size_t writes = settingsLog().size();
+    const int stops = audioCalls(audioLog(), "stopAllEffects");
+    const int taps = effectsPlayed(audioLog(), "TapButton.mp3");
+    if (byBack)
+        backKey();
+    else
+        tapNode(job->homeButton());
+    EXPECT_EQ(job->homeButton()->getOpacity(), 254);
+    EXPECT_EQ(audioCalls(audioLog(), "stopAllEffects") - stops, byBack ? 1 : 0);
+    EXPECT_EQ(effectsPlayed(audioLog(), "TapButton.mp3") - taps, byBack ? 0 : 1);
+    if (meanwhile) meanwhile();
+    EXPECT_EQ(effectsPlayed(audioLog(), "TapButton.mp3") - taps, byBack ? 0 : 1) << "the job is closed";
+    advance(byBack ? 0.1 : 0.45);
+    EXPECT_TRUE(fadingTo<LevelMap>());
+    advance(1.0);
+    EXPECT_NE(runningLayer<LevelMap>(), nullptr);
+    EXPECT_EQ(writesSince(settingsLog(), writes).size(), 0u) << "a job that is left stores nothing";
 }
 
 void ShellFixture::washPiece(DishWasher* job, int k) {

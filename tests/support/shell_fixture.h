@@ -2,13 +2,17 @@
 // The harness with the game loaded: the library entry point and the launch run as the host's
 // glue would run them, on a fresh store in the test's own writable folder.
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/settings_store.h"
 #include "engine/transition_fade.h"
 #include "tests/support/game_fixture.h"
 
 class DishWasher;
+class JobScene;
 
 namespace engine_test {
 
@@ -54,6 +58,25 @@ protected:
     void moveIn(const engine::Node* layer, engine::Point point);
     void upIn(const engine::Node* layer, engine::Point point);
     void tapIn(const engine::Node* layer, engine::Point point);
+
+    // Job `job` at level L as the job table starts it (its dress's price paid as 50, the stored
+    // completions L - 1, `randoms` queued for arc4random), run at once without the fade; with
+    // waitForInput, 2.0 s later, when it takes input. Null (and a failure) when the running
+    // layer is not a T.
+    template <class T>
+    T* openJobAtLevel(int job, int level, std::vector<std::uint32_t> randoms = {}, bool waitForInput = true) {
+        startJobAtLevel(job, level, std::move(randoms));
+        T* layer = runningLayer<T>();
+        EXPECT_NE(layer, nullptr);
+        if (layer && waitForInput) advance(2.0);
+        return layer;
+    }
+    void startJobAtLevel(int job, int level, std::vector<std::uint32_t> randoms);
+    // Leaves the job by its home button or the back key and checks what the player notices:
+    // the job closes at once (home at 254); home plays TapButton and stops no sound, the back
+    // key plays nothing and stops every effect; the job map fades in (after home's bounce) and
+    // nothing is stored. `meanwhile` runs right after the press (a test's checks, a lift).
+    void leaveForTheMap(JobScene* job, bool byBack, const std::function<void()>& meanwhile = {});
 
     // Dish washing as a player plays it: picks, scrubs and racks piece k, each tap once the
     // step before it has played out.

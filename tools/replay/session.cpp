@@ -134,9 +134,9 @@ void Session::scheduleTouch(int framesAhead, char phase, engine::Point design) {
 
 void Session::report() {
     if (!m_runtime) return;
-    const auto& lines = m_runtime->logLines();
-    for (; m_logsSeen < lines.size(); ++m_logsSeen) {
-        const engine::LogLine& line = lines[m_logsSeen];
+    std::vector<engine::LogLine> lines;
+    m_logsSeen = m_runtime->logLinesSince(m_logsSeen, lines);
+    for (const engine::LogLine& line : lines) {
         print(std::string(line.channel == engine::LogChannel::Diagnostic ? "diagnostic " : "log ") + line.tag + ": " +
               line.text);
     }
