@@ -279,5 +279,28 @@ void bilinearRun(const std::uint32_t* tex, std::size_t pitch, std::int64_t gx, s
 
 const char* dispatchedTarget() { return HWY_DYNAMIC_DISPATCH(TargetName)(); }
 
+namespace {
+std::int64_t chosen = 0;  // the target useTarget() chose, 0 for the widest
+}  // namespace
+
+std::vector<std::string> runnableTargets() {
+    hwy::SetSupportedTargetsForTest(0);
+    std::vector<std::string> names;
+    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets()) names.emplace_back(hwy::TargetName(target));
+    hwy::SetSupportedTargetsForTest(chosen);
+    return names;
+}
+
+bool useTarget(const std::string& name) {
+    std::int64_t wanted = 0;
+    hwy::SetSupportedTargetsForTest(0);
+    for (const std::int64_t target : hwy::SupportedAndGeneratedTargets())
+        if (name == hwy::TargetName(target)) wanted = target;
+    const bool found = name.empty() || wanted != 0;
+    if (found) chosen = wanted;
+    hwy::SetSupportedTargetsForTest(chosen);
+    return found;
+}
+
 }  // namespace engine::kernels
 #endif  // HWY_ONCE

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace engine::kernels {
 
@@ -95,5 +97,10 @@ void bilinearRun(const std::uint32_t* tex, std::size_t pitch, std::int64_t gx, s
 
 // The name of the vector target the kernels run on here.
 const char* dispatchedTarget();
+// The targets this processor runs, widest first, the plain one last; and, for comparing them,
+// a choice of one of them for the kernels from now on (an empty name: the widest again). Not
+// while a frame is being drawn. False, with nothing changed, for a target not in the list.
+std::vector<std::string> runnableTargets();
+bool useTarget(const std::string& name);
 
 }  // namespace engine::kernels

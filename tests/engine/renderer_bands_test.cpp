@@ -1,5 +1,6 @@
-// Frames drawn in bands by several threads against the same frames drawn by one: the same
-// pixels, bit for bit, for every kind of draw the renderer has (filtered, rotated, flipped,
+// Frames drawn in bands by several threads against the same frames drawn by one, and frames
+// drawn on each vector target the processor has against the plain code's: the same pixels, bit
+// for bit, for every kind of draw the renderer has (filtered, rotated, flipped,
 // tinted, every blend function, clip rectangles, nested stencils, render textures), on frame
 // heights that the bands do not divide evenly. Also: a render texture drawn into while a frame
 // is being recorded, and a render texture of the whole scene (the screenshot's way).
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <numbers>
@@ -17,6 +19,7 @@
 #include "engine/layer.h"
 #include "engine/render_texture.h"
 #include "engine/renderer.h"
+#include "engine/renderer_kernels.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
@@ -36,14 +39,15 @@ using engine::Renderer;
 
 constexpr int kThreadCounts[] = {2, 3, 8};
 
-// The first pixel where two frames differ, as text; empty when they are the same.
-std::string firstDifference(const std::vector<std::uint32_t>& one, const std::vector<std::uint32_t>& other, int width) {
-    if (one.size() != other.size()) return "frames of different sizes";
-    for (std::size_t i = 0; i < one.size(); ++i)
-        if (one[i] != other[i]) {
+// The first pixel where a frame differs from the reference frame, as text; empty when none does.
+std::string firstDifference(const std::vector<std::uint32_t>& reference, const std::vector<std::uint32_t>& other,
+                            int width) {
+    if (reference.size() != other.size()) return "frames of different sizes";
+    for (std::size_t i = 0; i < reference.size(); ++i)
+        if (reference[i] != other[i]) {
             char text[120];
-            std::snprintf(text, sizeof text, "at (%d, %d): 0x%08X with one thread, 0x%08X with bands", int(i) % width,
-                          int(i) / width, unsigned(one[i]), unsigned(other[i]));
+            std::snprintf(text, sizeof text, "at (%d, %d): 0x%08X where the reference has 0x%08X", int(i) % width,
+                          int(i) / width, unsigned(other[i]), unsigned(reference[i]));
             return text;
         }
     return {};
@@ -119,6 +123,7 @@ const Placement kPlacements[] = {
     {placed(70, 260, 0.8f, 1.0f, 0), true},
     {placed(170.3f, 40.2f, 1.0f, 1.0f, 0), true, true},
     {placed(175, 250, 1.0f, 1.0f, 0)},
+    {placed(115.3f, 250.6f, 1.0f, 1.0f, 0)},
     {placed(330.5f, 200, 1.0f, 1.0f, 0)},
     {placed(275.1f, 158.3f, 1.7f, 1.2f, 0), false, false, {200, 120, 60}, 170},
     {placed(180.3f, 160.1f, 7.0f, 6.0f, 20)},
@@ -139,9 +144,10 @@ const BlendFunc kBlends[] = {
 
 class RendererBandsTest : public GameFixture {};
 
-TEST_F(RendererBandsTest, EveryDrawOfTheSamplingCasesGivesTheSamePixelsInBands) {
+// Every blend function over every placement, some under clip rectangles.
+engine::Node* samplingCases() {
     engine::Texture* image = atlas();
-    engine::Node* node = Calls::create([image](Renderer& r, const AffineTransform&) {
+    return Calls::create([image](Renderer& r, const AffineTransform&) {
         // A translucent fill over the frame first, so every band has work.
         r.fillRect(Rect(0, 0, kFrameW, kFrameH), AffineTransform::identity(), Color4B{200, 100, 50, 90},
                    engine::kBlendPremultiplied);
@@ -158,6 +164,10 @@ TEST_F(RendererBandsTest, EveryDrawOfTheSamplingCasesGivesTheSamePixelsInBands) 
         r.fillRect(Rect(10, 10, 100, 50), placed(200, 150, 2.0f, 2.0f, 30), Color4B{10, 200, 90, 160},
                    {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha});
     });
+}
+
+TEST_F(RendererBandsTest, EveryDrawOfTheSamplingCasesGivesTheSamePixelsInBands) {
+    engine::Node* node = samplingCases();
     for (const Renderer::Compositing compositing :
          {Renderer::Compositing::Automatic, Renderer::Compositing::Pixman, Renderer::Compositing::Own}) {
         SCOPED_TRACE(int(compositing));
@@ -192,6 +202,30 @@ TEST_F(RendererBandsTest, NestedStencilsGiveTheSamePixelsInBands) {
     sibling->addChild(engine::LayerColor::create(Color4B{40, 40, 200, 255}, kFrameW, kFrameH));
     root->addChild(sibling);
     expectSamePixelsInBands(root, kFrameW, kFrameH, Renderer::Compositing::Automatic);
+}
+
+TEST_F(RendererBandsTest, EveryVectorTargetGivesThePlainCodesPixels) {
+    engine::Node* node = samplingCases();
+    auto draw = [&] {
+        Renderer frame(kFrameW, kFrameH);
+        frame.setCompositing(Renderer::Compositing::Own);
+        frame.clear(Color4B{30, 60, 90, 255});
+        frame.drawNode(node, AffineTransform::identity());
+        return frame.pixels();
+    };
+    const std::vector<std::string> targets = engine::kernels::runnableTargets();
+    ASSERT_FALSE(targets.empty());
+    ASSERT_TRUE(engine::kernels::useTarget(targets.back()));
+    const std::vector<std::uint32_t> plain = draw();
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target + " against " + targets.back());
+        ASSERT_TRUE(engine::kernels::useTarget(target));
+        EXPECT_STREQ(engine::kernels::dispatchedTarget(), target.c_str());
+        EXPECT_EQ(firstDifference(plain, draw(), kFrameW), "");
+    }
+    EXPECT_FALSE(engine::kernels::useTarget("no such target"));
+    EXPECT_TRUE(engine::kernels::useTarget(""));
+    EXPECT_STREQ(engine::kernels::dispatchedTarget(), targets.front().c_str());
 }
 
 // A render texture is read by the recorded draws as it was when they were made, even when it is
