@@ -6,6 +6,8 @@
 // and alpha, each with room for a product of two channels. So every channel gets the plain
 // code's arithmetic exactly, and the result does not depend on how many pixels a vector holds.
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #undef HWY_TARGET_INCLUDE
@@ -142,13 +144,40 @@ void MixDown(const std::uint32_t* HWY_RESTRICT r0, const std::uint32_t* HWY_REST
 
 // The (left, right) texel pairs starting at the given texels, regrouped into the lefts and the
 // rights of one vector. Gathers are slow on many processors; each pair is one 64-bit load.
+// (The x86 targets regroup in registers with the target's own operations.)
 #if defined(ENGINE_KERNEL_VECTORS)
-HWY_INLINE void loadPairs(D32 d, const std::uint32_t* const* at, V32& left, V32& right) {
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_SSSE3
+// Four pairs regrouped in registers: a vector load of pairs stored one by one would wait for
+// the stores on x86.
+HWY_INLINE void regroupFour(const std::uint32_t* base, const std::int32_t* at, __m128i& left, __m128i& right) {
+    auto pair = [base](std::int32_t k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + k)); };
+    const __m128 p01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(at[0]), pair(at[1])));
+    const __m128 p23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(at[2]), pair(at[3])));
+    left = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
+    right = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+HWY_INLINE void loadPairs(D32, const std::uint32_t* base, const std::int32_t* at, V32& left, V32& right) {
+#if HWY_TARGET == HWY_AVX2
+    __m128i l0, r0, l1, r1;
+    regroupFour(base, at, l0, r0);
+    regroupFour(base, at + 4, l1, r1);
+    left = V32{_mm256_set_m128i(l1, l0)};
+    right = V32{_mm256_set_m128i(r1, r0)};
+#else
+    __m128i l, r;
+    regroupFour(base, at, l, r);
+    left = V32{l};
+    right = V32{r};
+#endif
+}
+#else
+HWY_INLINE void loadPairs(D32 d, const std::uint32_t* base, const std::int32_t* at, V32& left, V32& right) {
     HWY_ALIGN std::uint32_t pairs[2 * kMaxPixels];
     const std::size_t lanes = hn::Lanes(d);
-    for (std::size_t j = 0; j < lanes; ++j) std::memcpy(pairs + 2 * j, at[j], 2 * sizeof(std::uint32_t));
+    for (std::size_t j = 0; j < lanes; ++j) std::memcpy(pairs + 2 * j, base + at[j], 2 * sizeof(std::uint32_t));
     hn::LoadInterleaved2(d, pairs, left, right);
 }
+#endif
 #endif
 
 void LerpColumns(const std::uint32_t* HWY_RESTRICT src, const std::int32_t* HWY_RESTRICT index,
@@ -157,11 +186,9 @@ void LerpColumns(const std::uint32_t* HWY_RESTRICT src, const std::int32_t* HWY_
 #if defined(ENGINE_KERNEL_VECTORS)
     const D32 d;
     const int lanes = int(hn::Lanes(d));
-    const std::uint32_t* at[kMaxPixels];
     for (; i + lanes <= n; i += lanes) {
-        for (int j = 0; j < lanes; ++j) at[j] = src + index[i + j];
         V32 left, right;
-        loadPairs(d, at, left, right);
+        loadPairs(d, src, index + i, left, right);
         hn::StoreU(lerp(d, left, right, hn::LoadU(d, weight + i)), d, out + i);
     }
 #endif
@@ -192,25 +219,35 @@ void BilinearRun(const std::uint32_t* HWY_RESTRICT tex, std::size_t pitch, std::
 #if defined(ENGINE_KERNEL_VECTORS)
     const D32 d;
     const int lanes = int(hn::Lanes(d));
-    const std::uint32_t* top[kMaxPixels];
-    const std::uint32_t* bottom[kMaxPixels];
-    HWY_ALIGN std::uint32_t wx[kMaxPixels];
-    HWY_ALIGN std::uint32_t wy[kMaxPixels];
-    for (; i + lanes <= n; i += lanes) {
-        for (int j = 0; j < lanes; ++j, gx += dfx, gy += dfy) {
-            top[j] = tex + std::size_t(gy >> 16) * pitch + std::size_t(gx >> 16);
-            bottom[j] = top[j] + pitch;
-            wx[j] = (std::uint32_t(gx >> 8) & 0xFF) * 0x00010001u;
-            wy[j] = (std::uint32_t(gy >> 8) & 0xFF) * 0x00010001u;
-        }
+    // Positions and texel offsets in 32-bit lanes, where every one of the run fits.
+    const std::int64_t lastX = gx + dfx * (n > 0 ? n - 1 : 0), lastY = gy + dfy * (n > 0 ? n - 1 : 0);
+    const std::int64_t reach = ((std::max(gy, lastY) >> 16) + 2) * std::int64_t(pitch) + (std::max(gx, lastX) >> 16) + 2;
+    const bool fits = gx >= 0 && gy >= 0 && lastX >= 0 && lastY >= 0 && std::max(gx, lastX) < (std::int64_t(1) << 31) &&
+                      std::max(gy, lastY) < (std::int64_t(1) << 31) && reach < (std::int64_t(1) << 31) &&
+                      std::abs(dfx) * lanes < (std::int64_t(1) << 30) && std::abs(dfy) * lanes < (std::int64_t(1) << 30);
+    const hn::RebindToSigned<D32> di;
+    using VI = hn::Vec<decltype(di)>;
+    HWY_ALIGN std::int32_t at[kMaxPixels];
+    VI xs = hn::Add(hn::Set(di, std::int32_t(gx)), hn::Mul(hn::Iota(di, 0), hn::Set(di, std::int32_t(dfx))));
+    VI ys = hn::Add(hn::Set(di, std::int32_t(gy)), hn::Mul(hn::Iota(di, 0), hn::Set(di, std::int32_t(dfy))));
+    const VI stepX = hn::Set(di, std::int32_t(dfx * lanes)), stepY = hn::Set(di, std::int32_t(dfy * lanes));
+    const VI rowPitch = hn::Set(di, std::int32_t(pitch));
+    const V32 fraction = hn::Set(d, 0xFFu);
+    for (; fits && i + lanes <= n; i += lanes) {
+        hn::Store(hn::Add(hn::Mul(hn::ShiftRight<16>(ys), rowPitch), hn::ShiftRight<16>(xs)), di, at);
         V32 topLeft, topRight, bottomLeft, bottomRight;
-        loadPairs(d, top, topLeft, topRight);
-        loadPairs(d, bottom, bottomLeft, bottomRight);
+        loadPairs(d, tex, at, topLeft, topRight);
+        loadPairs(d, tex + pitch, at, bottomLeft, bottomRight);
+        const V32 across = spread(hn::And(hn::ShiftRight<8>(hn::BitCast(d, xs)), fraction));
+        const V32 down = spread(hn::And(hn::ShiftRight<8>(hn::BitCast(d, ys)), fraction));
+        xs = hn::Add(xs, stepX);
+        ys = hn::Add(ys, stepY);
         // Down each column first, then across, as the plain mix does.
-        const V32 down = hn::Load(d, wy);
-        hn::StoreU(lerp(d, lerp(d, topLeft, bottomLeft, down), lerp(d, topRight, bottomRight, down), hn::Load(d, wx)),
-                   d, out + i);
+        hn::StoreU(lerp(d, lerp(d, topLeft, bottomLeft, down), lerp(d, topRight, bottomRight, down), across), d,
+                   out + i);
     }
+    gx += dfx * i;
+    gy += dfy * i;
 #endif
     for (; i < n; ++i, gx += dfx, gy += dfy) {
         const std::uint32_t* r0 = tex + std::size_t(gy >> 16) * pitch;
