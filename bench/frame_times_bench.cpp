@@ -2,13 +2,16 @@
 // turn, so that the slow frames (a burst's first moments, a popup arriving, a fade) are counted,
 // not hidden in a mean. For each sequence and window size: the median, the 99th percentile and
 // the slowest frame's drawing time, with the memcpy floor of a frame of that size and the
-// median's ratio to it. The budget holds for every frame: 1/60 s at most, and the screens'
-// own budgets (4 ms, 8 ms during the map's intro and on the popup) at 1024 × 768.
+// median's ratio to it, and a hash of every frame's pixels (the same before and after a change
+// that must not change them). The budget holds for every frame: 1/60 s at most, and the screens'
+// own budgets (4 ms, 8 ms during the map's intro and on the popup) at 1024 × 768. Each is
+// drawn with 1, 2, 4 and 8 threads (Renderer::setThreads).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -56,6 +59,7 @@ struct WindowSize {
     int width, height;
 };
 constexpr WindowSize kSizes[] = {{1024, 768}, {1920, 1080}, {2048, 1536}};
+constexpr int kThreadCounts[] = {1, 2, 4, 8};
 
 JobScene* runningJob(Process& process) {
     for (engine::Node* child : process.running()->getChildren())
@@ -100,12 +104,15 @@ double percentile(std::vector<double> values, double fraction) {
 
 // One iteration plays the whole sequence from a fresh boot; only the drawing of each frame is
 // timed.
-void playSequence(benchmark::State& state, SequenceCase sequence, WindowSize size) {
+void playSequence(benchmark::State& state, SequenceCase sequence, WindowSize size, int threads) {
     std::vector<double> frameMs;
+    std::uint32_t hash = 2166136261u;
+    bool hashed = false;
     for (auto _ : state) {
         state.PauseTiming();
         auto process = startSequence(sequence.sequence, size);
         engine::Renderer frame(size.width, size.height);
+        frame.setThreads(threads);
         state.ResumeTiming();
         double total = 0.0;
         for (int i = 0; i < sequence.frames; ++i) {
@@ -119,7 +126,10 @@ void playSequence(benchmark::State& state, SequenceCase sequence, WindowSize siz
             const double spent = std::chrono::duration<double>(Clock::now() - start).count();
             total += spent;
             frameMs.push_back(spent * 1e3);
+            if (!hashed)
+                for (const std::uint32_t p : frame.pixels()) hash = (hash ^ p) * 16777619u;
         }
+        hashed = true;
         state.SetIterationTime(total);
     }
     const double floorMs = bench_floors::memcpyFloorSeconds(size.width, size.height) * 1e3;
@@ -129,19 +139,24 @@ void playSequence(benchmark::State& state, SequenceCase sequence, WindowSize siz
     state.counters["max_ms"] = percentile(frameMs, 1.0);
     state.counters["memcpy_ms"] = floorMs;
     state.counters["x_memcpy"] = median / floorMs;
+    state.counters["pixels_hash"] = double(hash);
 }
 
 const bool kRegistered = [] {
     for (const SequenceCase& sequence : kSequences)
-        for (const WindowSize& size : kSizes) {
-            const std::string name = std::string("BM_FrameTimes/") + sequence.name + "/" + std::to_string(size.width) +
-                                     "x" + std::to_string(size.height);
-            benchmark::RegisterBenchmark(name.c_str(),
-                                         [sequence, size](benchmark::State& state) { playSequence(state, sequence, size); })
-                ->UseManualTime()
-                ->Iterations(3)
-                ->Unit(benchmark::kMillisecond);
-        }
+        for (const WindowSize& size : kSizes)
+            for (const int threads : kThreadCounts) {
+                const std::string name = std::string("BM_FrameTimes/") + sequence.name + "/" +
+                                         std::to_string(size.width) + "x" + std::to_string(size.height) +
+                                         "/threads:" + std::to_string(threads);
+                benchmark::RegisterBenchmark(name.c_str(),
+                                             [sequence, size, threads](benchmark::State& state) {
+                                                 playSequence(state, sequence, size, threads);
+                                             })
+                    ->UseManualTime()
+                    ->Iterations(3)
+                    ->Unit(benchmark::kMillisecond);
+            }
     return true;
 }();
 

@@ -37,6 +37,8 @@
 #include "jobs/beauty/HairDesign.h"
 #include "jobs/beauty/MakeUpView.h"
 #include "jobs/beauty/MakeUpViewData.h"
+#include "jobs/beauty/SpaView.h"
+#include "jobs/beauty/SpaViewData.h"
 #include "jobs/beauty/hairSalon.h"
 #include "jobs/beauty/hairSalonData.h"
 #include "jobs/household/BabyCareView.h"
@@ -219,6 +221,28 @@ void prepareHairSalon(Process& process, JobScene* job) {
     const engine::Point first = salon->convertToWorldSpace({680, 560});
     const engine::Point second = salon->convertToWorldSpace({700, 540});
     keepFingerMoving(process, job, first, second);
+}
+
+// The spa's shower held still over the face at level 1, once the charcoal mask is rubbed on:
+// three droplets leave its head every frame and each lives 0.6 to 0.9 s, so some 150 are in
+// flight, landing and counting hits on the water drops. The finger never moves again, so the
+// shower's completion (tested on moves) never comes. Its drawing budget is 6 ms, not 4.
+void prepareSpaView(Process& process, JobScene* job) {
+    auto* spa = static_cast<SpaView*>(job);
+    // Tool points of a panel frame, in the job layer's space; the finger 80 below what it holds.
+    auto toolCentre = [spa](const engine::Sprite* tool) {
+        const engine::Rect box = tool->getBoundingBox();
+        return spa->convertToNodeSpace(tool->getParent()->convertToWorldSpace(engine::Point(box.midX(), box.midY())));
+    };
+    auto below = [](engine::Point held) { return held - spa::kAboveFinger; };
+    process.frames(120);  // the panel swung in, input on, page 1's busy second over
+    fingerOnJob(process, job, Finger::Down, toolCentre(spa->tool(0)));
+    for (const engine::Point& spot : spa::kFaceSpots) fingerOnJob(process, job, Finger::Move, below(spot));
+    fingerOnJob(process, job, Finger::Up, below(spa::kFaceSpots.back()));
+    process.frames(40);  // the hand back and the shower lit
+    fingerOnJob(process, job, Finger::Down, toolCentre(spa->tool(1)));
+    fingerOnJob(process, job, Finger::Move, below(spa::kFaceCentre));
+    process.frames(60);
 }
 
 // Gift delivery at level 5: three boxes delivered, the fourth just dropped on its bubble, so the
@@ -489,6 +513,7 @@ constexpr ScreenCase kScreens[] = {
     {"TaxiDriverView", Screen::Job, kTaxiDriveFrames, {8, 5, &prepareTaxiDriverView}},
     // The end lasts 60 frames before the popup comes.
     {"CafeteriaAttendant", Screen::Job, 55, {9, 1, &prepareCafeteriaAttendant}},
+    {"SpaView", Screen::Job, 0, {11, 1, &prepareSpaView}},
     {"HairDesign", Screen::Job, 0, {12, 1, &prepareHairDesign}},
     {"hairSalon", Screen::Job, 0, {10, 5, &prepareHairSalon}},
     // 100 frames: all of them within the 2.0 s of the win's big burst.

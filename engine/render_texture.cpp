@@ -77,7 +77,7 @@ void RenderTexture::drawNode(Node* node) {
         return;
     }
     if (!node || !m_target) return;
-    node->visit(*m_target, Renderer::designToFrame(Size(float(m_width), float(m_height)), m_width, m_height));
+    m_target->drawNode(node, Renderer::designToFrame(Size(float(m_width), float(m_height)), m_width, m_height));
 }
 
 void RenderTexture::clear(float r, float g, float b, float a) {

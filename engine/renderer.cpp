@@ -2,25 +2,22 @@
 
 #include <pixman.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__)
-// The AVX2 kernels are compiled for that extension alone and run where the processor has it.
-#include <immintrin.h>
-#define ENGINE_RENDERER_AVX2 1
-#endif
-
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/ref.h"
+#include "engine/renderer_kernels.h"
 #include "engine/texture.h"
 
 namespace engine {
@@ -93,37 +90,12 @@ inline void unitRange(double k, double perK, double m, double& lo, double& hi) {
 inline double reciprocal(double k) { return std::abs(k) < 1e-15 ? 0.0 : 1.0 / k; }
 void unitRange(double k, double m, double& lo, double& hi) { unitRange(k, reciprocal(k), m, lo, hi); }
 
-// ---- Pixel arithmetic on premultiplied 0xAARRGGBB, two channels at a time in 16-bit lanes.
+// ---- Pixel arithmetic on premultiplied 0xAARRGGBB (engine/renderer_kernels.h).
 
-constexpr std::uint32_t kLanes = 0x00FF00FFu;
-
-// p × f / 255 per channel, rounded.
-inline std::uint32_t scalePixel(std::uint32_t p, std::uint32_t f) {
-    std::uint32_t rb = (p & kLanes) * f + 0x00800080u;
-    std::uint32_t ag = ((p >> 8) & kLanes) * f + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & kLanes)) >> 8) & kLanes;
-    ag = (ag + ((ag >> 8) & kLanes)) & ~kLanes;
-    return rb | ag;
-}
-
-// Per-channel sum saturated at 255.
-inline std::uint32_t addSaturated(std::uint32_t x, std::uint32_t y) {
-    std::uint32_t rb = (x & kLanes) + (y & kLanes);
-    std::uint32_t ag = ((x >> 8) & kLanes) + ((y >> 8) & kLanes);
-    rb |= 0x01000100u - ((rb >> 8) & 0x00010001u);
-    ag |= 0x01000100u - ((ag >> 8) & 0x00010001u);
-    return (rb & kLanes) | ((ag & kLanes) << 8);
-}
-
-// a + (b − a) × w / 256 per channel, w in 0..256.
-inline std::uint32_t lerpPixel(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-    const std::uint32_t iw = 256 - w;
-    const std::uint32_t rb = (((a & kLanes) * iw + (b & kLanes) * w) >> 8) & kLanes;
-    const std::uint32_t ag = (((a >> 8) & kLanes) * iw + ((b >> 8) & kLanes) * w) & ~kLanes;
-    return rb | ag;
-}
-
-inline std::uint32_t alphaOf(std::uint32_t p) { return p >> 24; }
+using kernels::addSaturated;
+using kernels::alphaOf;
+using kernels::lerpPixel;
+using kernels::scalePixel;
 
 std::uint32_t premultiply(const Color4B& c) {
     auto mul = [](unsigned v, unsigned a) { return (v * a + 127) / 255; };
@@ -142,104 +114,16 @@ inline std::uint32_t factorValue(BlendFactor f, std::uint32_t src, std::uint32_t
     return 0;
 }
 
-// ---- Span kernels. Where the processor has SSE2 (every x86-64) four pixels go at a time,
-// channels widened to 16-bit lanes; the plain code does the rest of a span and serves other
-// processors. Both round the same way.
-
-#if defined(__SSE2__)
-
-// x × f / 255 per 16-bit lane (x, f ≤ 255), rounded as scalePixel() rounds.
-inline __m128i mul255(__m128i x, __m128i f) {
-    // (t + (t >> 8)) >> 8 is t × 257 >> 16, one high-half multiply.
-    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, f), _mm_set1_epi16(128));
-    return _mm_mulhi_epu16(t, _mm_set1_epi16(0x0101));
-}
-// The alpha of each of the two widened pixels, spread over its four lanes.
-inline __m128i spreadAlpha(__m128i wide) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, 0xFF), 0xFF); }
-inline __m128i load4(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void store4(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-inline bool allOpaque(__m128i s) {
-    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alpha), alpha)) == 0xFFFF;
-}
-inline bool allZero(__m128i s) { return _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF; }
-
-// The (left, right) texel pairs at p0..p3 regrouped into the four lefts and the four rights.
-inline void regroupPairs(const std::uint32_t* p0, const std::uint32_t* p1, const std::uint32_t* p2,
-                         const std::uint32_t* p3, __m128i& left, __m128i& right) {
-    auto pair = [](const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
-    const __m128 p01 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(p0), pair(p1)));
-    const __m128 p23 = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(p2), pair(p3)));
-    left = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
-    right = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
-}
-
-// Four pixels each scaled by its own alpha (byAlpha) or by 255 minus it, taken from `of`.
-template <bool kInverse>
-inline __m128i scaleByAlpha4(__m128i p, __m128i of) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i flo = spreadAlpha(_mm_unpacklo_epi8(of, zero));
-    __m128i fhi = spreadAlpha(_mm_unpackhi_epi8(of, zero));
-    if constexpr (kInverse) {
-        flo = _mm_xor_si128(flo, _mm_set1_epi16(0xFF));
-        fhi = _mm_xor_si128(fhi, _mm_set1_epi16(0xFF));
-    }
-    return _mm_packus_epi16(mul255(_mm_unpacklo_epi8(p, zero), flo), mul255(_mm_unpackhi_epi8(p, zero), fhi));
-}
-#endif
-
-// The five blend functions the game uses, each as one step on four pixels (SSE2) and on one.
-enum class FastBlend { Over, AddScaled, Add, Erase, AlphaOver };
-
-inline std::uint32_t blendOne(FastBlend kind, std::uint32_t s, std::uint32_t d) {
-    const std::uint32_t a = alphaOf(s);
-    switch (kind) {
-        case FastBlend::Over: return a == 255 ? s : addSaturated(s, scalePixel(d, 255 - a));
-        case FastBlend::AddScaled: return addSaturated(scalePixel(s, a), d);
-        case FastBlend::Add: return addSaturated(s, d);
-        case FastBlend::Erase: return scalePixel(d, 255 - a);
-        case FastBlend::AlphaOver: return addSaturated(scalePixel(s, a), scalePixel(d, 255 - a));
-    }
-    return d;
-}
-
-template <FastBlend kKind>
-void blendFast(std::uint32_t* dst, const std::uint32_t* src, int n) {
-    int i = 0;
-#if defined(__SSE2__)
-    for (; i + 4 <= n; i += 4) {
-        const __m128i s = load4(src + i);
-        // Every kind leaves the destination alone under a fully transparent source.
-        if (allZero(s)) continue;
-        if constexpr (kKind == FastBlend::Over) {
-            if (allOpaque(s)) {
-                store4(dst + i, s);
-                continue;
-            }
-        }
-        const __m128i d = load4(dst + i);
-        __m128i r;
-        if constexpr (kKind == FastBlend::Over) r = _mm_adds_epu8(s, scaleByAlpha4<true>(d, s));
-        if constexpr (kKind == FastBlend::AddScaled) r = _mm_adds_epu8(scaleByAlpha4<false>(s, s), d);
-        if constexpr (kKind == FastBlend::Add) r = _mm_adds_epu8(s, d);
-        if constexpr (kKind == FastBlend::Erase) r = scaleByAlpha4<true>(d, s);
-        if constexpr (kKind == FastBlend::AlphaOver) r = _mm_adds_epu8(scaleByAlpha4<false>(s, s), scaleByAlpha4<true>(d, s));
-        store4(dst + i, r);
-    }
-#endif
-    for (; i < n; ++i)
-        if (src[i] != 0) dst[i] = blendOne(kKind, src[i], dst[i]);
-}
-
 // Blends n source pixels onto n destination pixels. The game's blend functions get loops of
 // their own; every other pair goes through the general per-pixel factors.
 void blendSpan(std::uint32_t* dst, const std::uint32_t* src, int n, const BlendFunc& blend) {
     using F = BlendFactor;
-    if (blend == BlendFunc{F::One, F::OneMinusSrcAlpha}) return blendFast<FastBlend::Over>(dst, src, n);
-    if (blend == BlendFunc{F::SrcAlpha, F::One}) return blendFast<FastBlend::AddScaled>(dst, src, n);
-    if (blend == BlendFunc{F::One, F::One}) return blendFast<FastBlend::Add>(dst, src, n);
-    if (blend == BlendFunc{F::Zero, F::OneMinusSrcAlpha}) return blendFast<FastBlend::Erase>(dst, src, n);
-    if (blend == BlendFunc{F::SrcAlpha, F::OneMinusSrcAlpha}) return blendFast<FastBlend::AlphaOver>(dst, src, n);
+    using K = kernels::Blend;
+    if (blend == BlendFunc{F::One, F::OneMinusSrcAlpha}) return kernels::blend(K::Over, dst, src, n);
+    if (blend == BlendFunc{F::SrcAlpha, F::One}) return kernels::blend(K::AddScaled, dst, src, n);
+    if (blend == BlendFunc{F::One, F::One}) return kernels::blend(K::Add, dst, src, n);
+    if (blend == BlendFunc{F::Zero, F::OneMinusSrcAlpha}) return kernels::blend(K::Erase, dst, src, n);
+    if (blend == BlendFunc{F::SrcAlpha, F::OneMinusSrcAlpha}) return kernels::blend(K::AlphaOver, dst, src, n);
     for (int i = 0; i < n; ++i) {
         const std::uint32_t s = src[i], d = dst[i];
         dst[i] = addSaturated(scalePixel(s, factorValue(blend.src, s, d)), scalePixel(d, factorValue(blend.dst, s, d)));
@@ -294,13 +178,13 @@ pixman_image_t* wrapPixels(std::uint32_t* pixels, int width, int height, int str
 // For an unrotated, scaled draw the texel columns a frame column samples are the same on every
 // row, so they are worked out once per draw: for the frame column box.x0 + i, the left texel of
 // its pair (counted from first) and the weight, 0..256, of the right one, clamped as Sampler
-// clamps. The weight is stored four times over, one 16-bit lane per channel.
+// clamps. The weight is stored twice over, in both 16-bit halves, as the kernels take it.
 struct ColumnTable {
     int x0 = 0;      // the frame column of entry 0
     int first = 0;   // the lowest left texel; index[i] is counted from it
     int count = 0;   // texels from first that the pairs reach, the right ones included
     std::vector<std::int32_t> index;
-    std::vector<std::uint64_t> weight;
+    std::vector<std::uint32_t> weight;
 
     // Fills the table for frame columns [fromX, toX) whose sample positions (16.16 texels,
     // texel centres at whole values) start at fx and step by dfx, clamped to [xlo, xhi] and
@@ -315,9 +199,9 @@ struct ColumnTable {
         for (int i = 0; i < n; ++i) {
             const std::int64_t c = std::clamp(fx + dfx * i, lo, hi);
             const int left = std::min(int(c >> 16), xhi - 1);
-            const std::uint64_t w = std::uint64_t((c - (std::int64_t(left) << 16)) >> 8);
+            const std::uint32_t w = std::uint32_t((c - (std::int64_t(left) << 16)) >> 8);
             index[std::size_t(i)] = left;
-            weight[std::size_t(i)] = w * 0x0001000100010001u;
+            weight[std::size_t(i)] = w * 0x00010001u;
             lowest = std::min(lowest, left);
             highest = std::max(highest, left);
         }
@@ -327,230 +211,9 @@ struct ColumnTable {
     }
 };
 
-}  // namespace
 
-// ---- State behind the public calls.
-
-struct Renderer::Impl {
-    enum class ClipKind { Rect, Stencil };
-    struct Clip {
-        PixelBox box;
-        ClipKind kind;
-    };
-    // One stencil level: the mask of passing pixels and the raster the stencil was drawn into.
-    struct MaskLevel {
-        std::vector<std::uint8_t> mask;
-        // All zero outside `drawn`, where the stencil of its last use drew.
-        std::vector<std::uint32_t> raster;
-        PixelBox drawn;
-        const std::uint8_t* previousMask = nullptr;
-        std::uint32_t* previousRedirect = nullptr;
-        PixelBox* previousRedirectDrawn = nullptr;
-    };
-
-    std::vector<Clip> clips;
-    std::vector<std::unique_ptr<MaskLevel>> maskLevels;  // kept between frames for reuse
-    std::size_t maskDepth = 0;
-    const std::uint8_t* activeMask = nullptr;  // null: no stencil applies
-    std::uint32_t* redirect = nullptr;         // non-null while a stencil is drawn
-    PixelBox* redirectDrawn = nullptr;         // grows to hold every draw into the redirect
-
-    // Records that a draw may write the box of the current target.
-    void noteDraw(const PixelBox& box) {
-        if (!redirect || !redirectDrawn || box.empty()) return;
-        PixelBox& d = *redirectDrawn;
-        d = d.empty() ? box
-                      : PixelBox{std::min(d.x0, box.x0), std::min(d.y0, box.y0), std::max(d.x1, box.x1),
-                                 std::max(d.y1, box.y1)};
-    }
-    std::vector<RefPtr<Node>> once;
-    std::vector<std::uint32_t> span;     // one row of source pixels
-    std::vector<std::uint32_t> columns;  // texel columns mixed down, for a column table's rows
-    ColumnTable table;                   // the column table of the current draw, if it uses one
-};
-
-Renderer::Renderer(int widthPixels, int heightPixels) : m_impl(std::make_unique<Impl>()) {
-    const bool fits = widthPixels >= 1 && heightPixels >= 1 && widthPixels <= kMaxImageSide &&
-                      heightPixels <= kMaxImageSide &&
-                      std::int64_t(widthPixels) * heightPixels <= kMaxImagePixels;
-    if (!fits) {
-        diagnosticf("renderer: frame size %d x %d is not usable; drawing nothing", widthPixels, heightPixels);
-        return;
-    }
-    m_width = widthPixels;
-    m_height = heightPixels;
-    m_own.assign(std::size_t(m_width) * std::size_t(m_height), 0xFF000000u);
-}
-
-Renderer::Renderer(Texture& target) : m_texture(&target), m_impl(std::make_unique<Impl>()) {
-    m_texture->retain();
-    m_width = target.pixelsWide();
-    m_height = target.pixelsHigh();
-    if (m_width < 1 || m_height < 1) m_width = m_height = 0;
-}
-
-Renderer::~Renderer() {
-    m_impl->once.clear();
-    if (m_texture) m_texture->release();
-}
-
-const std::vector<std::uint32_t>& Renderer::pixels() const { return m_texture ? m_texture->pixels() : m_own; }
-
-std::uint32_t Renderer::pixel(int x, int y) const {
-    if (!targetUsable() || x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
-    return pixels()[std::size_t(y) * std::size_t(m_width) + std::size_t(x)];
-}
-
-bool Renderer::targetUsable() const {
-    return m_width > 0 && pixels().size() == std::size_t(m_width) * std::size_t(m_height);
-}
-
-std::uint32_t* Renderer::targetPixels() {
-    if (m_impl->redirect) return m_impl->redirect;
-    return m_texture ? m_texture->mutablePixels().data() : m_own.data();
-}
-
-void Renderer::clear(const Color4B& color) {
-    if (!targetUsable()) return;
-    std::uint32_t* p = targetPixels();
-    m_impl->noteDraw(PixelBox{0, 0, m_width, m_height});
-    if (!pixman_fill(p, m_width, 32, 0, 0, m_width, m_height, premultiply(color)))
-        std::fill(p, p + std::size_t(m_width) * std::size_t(m_height), premultiply(color));
-}
-
-AffineTransform Renderer::designToFrame(Size designSize, int widthPixels, int heightPixels) {
-    const float w = float(widthPixels), h = float(heightPixels);
-    const float dw = designSize.width > 0.0f ? designSize.width : w;
-    const float dh = designSize.height > 0.0f ? designSize.height : h;
-    return {w / dw, 0.0f, 0.0f, -h / dh, 0.0f, h};
-}
-
-void Renderer::drawScene(Node* root, Size designSize) {
-    resetStats();
-    if (!m_impl->clips.empty() || m_impl->maskDepth != 0) {
-        diagnostic("renderer: a clip or stencil was left pushed by the previous frame; dropped");
-        m_impl->clips.clear();
-        m_impl->maskDepth = 0;
-        m_impl->activeMask = nullptr;
-        m_impl->redirect = nullptr;
-        m_impl->redirectDrawn = nullptr;
-    }
-    clear(Color4B{0, 0, 0, 255});
-    const AffineTransform base = designToFrame(designSize, m_width, m_height);
-    if (root) root->visit(*this, base);
-    // Nodes queued during this draw wait for the next one.
-    std::vector<RefPtr<Node>> once;
-    once.swap(m_impl->once);
-    for (const RefPtr<Node>& node : once) node->visit(*this, base);
-}
-
-void Renderer::drawOnce(Node* node) {
-    if (node) m_impl->once.emplace_back(node);
-}
-
-// ---- Clipping
-
-namespace {
 PixelBox frameBox(int w, int h) { return {0, 0, w, h}; }
-}  // namespace
 
-void Renderer::pushClipRect(const Rect& frameRect) {
-    PixelBox box;
-    const double x0 = std::min(frameRect.minX(), frameRect.maxX()), x1 = std::max(frameRect.minX(), frameRect.maxX());
-    const double y0 = std::min(frameRect.minY(), frameRect.maxY()), y1 = std::max(frameRect.minY(), frameRect.maxY());
-    if (std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)) {
-        centreRange(x0, x1, 0, m_width, box.x0, box.x1);
-        centreRange(y0, y1, 0, m_height, box.y0, box.y1);
-    }
-    const PixelBox outer = m_impl->clips.empty() ? frameBox(m_width, m_height) : m_impl->clips.back().box;
-    m_impl->clips.push_back({outer.intersect(box), Impl::ClipKind::Rect});
-}
-
-void Renderer::popClip() {
-    if (m_impl->clips.empty() || m_impl->clips.back().kind != Impl::ClipKind::Rect) {
-        diagnostic("renderer: popClip without a matching pushClipRect; ignored");
-        return;
-    }
-    m_impl->clips.pop_back();
-}
-
-void Renderer::pushStencil(Node* stencil, const AffineTransform& parentToFrame, float alphaThreshold) {
-    Impl& impl = *m_impl;
-    const PixelBox outer = impl.clips.empty() ? frameBox(m_width, m_height) : impl.clips.back().box;
-    if (impl.maskLevels.size() <= impl.maskDepth) impl.maskLevels.push_back(std::make_unique<Impl::MaskLevel>());
-    Impl::MaskLevel& level = *impl.maskLevels[impl.maskDepth++];
-    level.previousMask = impl.activeMask;
-    level.previousRedirect = impl.redirect;
-    level.previousRedirectDrawn = impl.redirectDrawn;
-    PixelBox passing{0, 0, 0, 0};
-    bool masked = false;
-    if (targetUsable() && !outer.empty() && stencil) {
-        masked = true;
-        const std::size_t count = std::size_t(m_width) * std::size_t(m_height);
-        level.mask.resize(count);
-        if (level.raster.size() != count) {
-            level.raster.assign(count, 0);
-            level.drawn = {0, 0, 0, 0};
-        }
-        // Only what the stencil drew last time needs clearing: the rest of the raster is zero.
-        for (int y = level.drawn.y0; y < level.drawn.y1; ++y)
-            std::memset(level.raster.data() + std::size_t(y) * m_width + level.drawn.x0, 0,
-                        std::size_t(level.drawn.x1 - level.drawn.x0) * sizeof(std::uint32_t));
-        level.drawn = {0, 0, 0, 0};
-        // The stencil draws unmasked into its own raster, inside the current clip.
-        impl.activeMask = nullptr;
-        impl.redirect = level.raster.data();
-        impl.redirectDrawn = &level.drawn;
-        impl.clips.push_back({outer, Impl::ClipKind::Stencil});
-        stencil->visit(*this, parentToFrame);
-        impl.clips.pop_back();
-        impl.redirect = level.previousRedirect;
-        impl.redirectDrawn = level.previousRedirectDrawn;
-        level.drawn = level.drawn.intersect(frameBox(m_width, m_height));
-        if (level.drawn.empty()) level.drawn = {0, 0, 0, 0};
-
-        // An alpha threshold of 1 or more means no alpha test: any alpha counts. Pixels the
-        // stencil did not draw have alpha 0 and never pass, so only its box is looked at; the
-        // children are clipped to what passes.
-        const float t = std::isfinite(alphaThreshold) ? std::clamp(alphaThreshold, 0.0f, 1.0f) : 0.0f;
-        const std::uint32_t cut = t >= 1.0f ? 0u : std::uint32_t(std::floor(t * 255.0f));
-        const PixelBox looked = outer.intersect(level.drawn);
-        passing = {outer.x1, outer.y1, outer.x0, outer.y0};
-        const std::uint8_t* outerMask = level.previousMask;
-        for (int y = looked.y0; y < looked.y1; ++y) {
-            const std::size_t row = std::size_t(y) * std::size_t(m_width);
-            for (int x = looked.x0; x < looked.x1; ++x) {
-                const bool pass = alphaOf(level.raster[row + x]) > cut && (!outerMask || outerMask[row + x]);
-                level.mask[row + x] = pass ? 1 : 0;
-                if (pass) {
-                    passing.x0 = std::min(passing.x0, x), passing.x1 = std::max(passing.x1, x + 1);
-                    passing.y0 = std::min(passing.y0, y), passing.y1 = std::max(passing.y1, y + 1);
-                }
-            }
-        }
-        if (passing.empty()) passing = {0, 0, 0, 0};
-    }
-    // Without a mask nothing passes: the clip box below is empty.
-    impl.activeMask = masked ? level.mask.data() : nullptr;
-    impl.clips.push_back({outer.intersect(passing), Impl::ClipKind::Stencil});
-}
-
-void Renderer::popStencil() {
-    Impl& impl = *m_impl;
-    if (impl.maskDepth == 0 || impl.clips.empty() || impl.clips.back().kind != Impl::ClipKind::Stencil) {
-        diagnostic("renderer: popStencil without a matching pushStencil; ignored");
-        return;
-    }
-    impl.clips.pop_back();
-    Impl::MaskLevel& level = *impl.maskLevels[--impl.maskDepth];
-    impl.activeMask = level.previousMask;
-    impl.redirect = level.previousRedirect;
-    impl.redirectDrawn = level.previousRedirectDrawn;
-}
-
-// ---- Drawing
-
-namespace {
 
 // A cheap first test in float, before any set-up: true when the transformed rectangle lies
 // wholly beyond one edge of the clip box, by more than a pixel so rounding cannot matter. The
@@ -645,95 +308,7 @@ void forEachSpan(const QuadSetup& q, const std::uint8_t* mask, int stride, SpanF
 // column and the bottom row.
 inline std::uint32_t bilinearBlock(const std::uint32_t* r0, const std::uint32_t* r1, int tx, std::uint32_t wx,
                                    std::uint32_t wy) {
-#if defined(__SSE2__)
-    // Bytes of the two rows interleaved, then widened: each lane pair holds (top, bottom) of one
-    // channel, which one multiply-add mixes down the column.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i rows = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + tx)),
-                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + tx)));
-    const __m128i down = _mm_shuffle_epi32(_mm_cvtsi32_si128(int(((wy << 16) | (256 - wy)))), 0);
-    const __m128i left = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(rows, zero), down), 8);
-    const __m128i right = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(rows, zero), down), 8);
-    // Then (left, right) pairs per channel, mixed across the same way.
-    const __m128i pairs = _mm_packs_epi32(left, right);
-    const __m128i across = _mm_shuffle_epi32(_mm_cvtsi32_si128(int(((wx << 16) | (256 - wx)))), 0);
-    const __m128i mixed =
-        _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(pairs, _mm_srli_si128(pairs, 8)), across), 8);
-    const __m128i packed = _mm_packs_epi32(mixed, mixed);
-    return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
-#else
     return lerpPixel(lerpPixel(r0[tx], r1[tx], wy), lerpPixel(r0[tx + 1], r1[tx + 1], wy), wx);
-#endif
-}
-
-#if defined(__SSE2__)
-// bilinearBlock() for two pixels at once: a and b point at the top-left texels of their blocks
-// (the bottom row one pitch below), weights as there. Writes out[0] and out[1].
-inline void bilinearTwo(const std::uint32_t* a, const std::uint32_t* b, std::size_t pitch, std::uint32_t wxA,
-                        std::uint32_t wyA, std::uint32_t wxB, std::uint32_t wyB, std::uint32_t* out) {
-    const __m128i zero = _mm_setzero_si128();
-    auto column = [&](const std::uint32_t* p, std::uint32_t wx, std::uint32_t wy) {
-        const __m128i rows = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
-                                               _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + pitch)));
-        const __m128i down = _mm_shuffle_epi32(_mm_cvtsi32_si128(int((wy << 16) | (256 - wy))), 0);
-        const __m128i left = _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(rows, zero), down), 8);
-        const __m128i right = _mm_srli_epi32(_mm_madd_epi16(_mm_unpackhi_epi8(rows, zero), down), 8);
-        const __m128i pairs = _mm_packs_epi32(left, right);
-        const __m128i across = _mm_shuffle_epi32(_mm_cvtsi32_si128(int((wx << 16) | (256 - wx))), 0);
-        return _mm_srli_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(pairs, _mm_srli_si128(pairs, 8)), across), 8);
-    };
-    const __m128i two = _mm_packs_epi32(column(a, wxA, wyA), column(b, wxB, wyB));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(two, two));
-}
-#endif
-
-// out[i] = rows r0 and r1 mixed down by wy (0..256), for i < n.
-inline void mixDown(const std::uint32_t* r0, const std::uint32_t* r1, std::uint32_t wy, int n, std::uint32_t* out) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i w = _mm_set1_epi16(short(wy)), iw = _mm_set1_epi16(short(256 - wy));
-    auto mix = [&](__m128i top, __m128i bottom) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, iw), _mm_mullo_epi16(bottom, w)), 8);
-    };
-    for (; i + 4 <= n; i += 4) {
-        const __m128i top = load4(r0 + i), bottom = load4(r1 + i);
-        store4(out + i, _mm_packus_epi16(mix(_mm_unpacklo_epi8(top, zero), _mm_unpacklo_epi8(bottom, zero)),
-                                         mix(_mm_unpackhi_epi8(top, zero), _mm_unpackhi_epi8(bottom, zero))));
-    }
-#endif
-    for (; i < n; ++i) out[i] = lerpPixel(r0[i], r1[i], wy);
-}
-
-// A run of n pixels at a fixed sub-texel offset: pixel i mixes the texels i and i + 1 of rows
-// r0 and r1 with the same weights wx, wy (0..255). Returns how many it wrote (SSE2 does groups
-// of four; the caller finishes the rest).
-inline int translatedSpan(const std::uint32_t* r0, const std::uint32_t* r1, std::uint32_t wx, std::uint32_t wy, int n,
-                          std::uint32_t* out) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i wxv = _mm_set1_epi16(short(wx)), iwx = _mm_set1_epi16(short(256 - wx));
-    const __m128i wyv = _mm_set1_epi16(short(wy)), iwy = _mm_set1_epi16(short(256 - wy));
-    auto across = [&](__m128i left, __m128i right, bool high) {
-        const __m128i l = high ? _mm_unpackhi_epi8(left, zero) : _mm_unpacklo_epi8(left, zero);
-        const __m128i r = high ? _mm_unpackhi_epi8(right, zero) : _mm_unpacklo_epi8(right, zero);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(l, iwx), _mm_mullo_epi16(r, wxv)), 8);
-    };
-    auto down = [&](__m128i top, __m128i bottom) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(top, iwy), _mm_mullo_epi16(bottom, wyv)), 8);
-    };
-    for (; i + 4 <= n; i += 4) {
-        const __m128i a0 = load4(r0 + i), a1 = load4(r0 + i + 1);
-        const __m128i b0 = load4(r1 + i), b1 = load4(r1 + i + 1);
-        const __m128i lo = down(across(a0, a1, false), across(b0, b1, false));
-        const __m128i hi = down(across(a0, a1, true), across(b0, b1, true));
-        store4(out + i, _mm_packus_epi16(lo, hi));
-    }
-#else
-    (void)r0, (void)r1, (void)wx, (void)wy, (void)n, (void)out;
-#endif
-    return i;
 }
 
 // The steps i in [first, end) ⊆ [0, n) at which f + i·df stays within [lo, hi].
@@ -759,106 +334,6 @@ void stepsWithin(std::int64_t f, std::int64_t df, double perStep, std::int64_t l
     while (end > first && !inside(end - 1)) --end;
 }
 
-#if defined(ENGINE_RENDERER_AVX2)
-
-// Whether this processor runs the AVX2 kernels; the build targets plain x86-64.
-bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
-// The weight, 0..255, in bits 8..15 of each 16.16 position, put in both 16-bit halves of its
-// lane; unpacking the result with itself then spreads it over the four channel lanes of its
-// pixel as unpacking texels spreads their channels.
-__attribute__((target("avx2"))) inline __m256i spreadWeights(__m256i position) {
-    const __m256i w = _mm256_and_si256(_mm256_srli_epi32(position, 8), _mm256_set1_epi32(0xFF));
-    return _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-}
-
-// a + (b − a) × w / 256 per 16-bit lane, as lerpPixel() rounds.
-__attribute__((target("avx2"))) inline __m256i mix8(__m256i a, __m256i b, __m256i w) {
-    const __m256i inverse = _mm256_sub_epi16(_mm256_set1_epi16(256), w);
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, inverse), _mm256_mullo_epi16(b, w)), 8);
-}
-
-// The (left, right) texel pairs at src + index[0, 1 | 4, 5], in that lane order.
-__attribute__((target("avx2"))) inline __m256 loadPairs(const std::uint32_t* src, const std::int32_t* index) {
-    auto pair = [&](int j) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + index[j])); };
-    return _mm256_castsi256_ps(
-        _mm256_set_m128i(_mm_unpacklo_epi64(pair(4), pair(5)), _mm_unpacklo_epi64(pair(0), pair(1))));
-}
-
-// The 16-bit weights of the pixels 0, 1 | 4, 5 of weight, matching unpacked pixels' lanes.
-__attribute__((target("avx2"))) inline __m256i loadWeights(const std::uint64_t* weight) {
-    return _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weight + 4)),
-                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(weight)));
-}
-
-// lerpColumns() for the pixels i < n in groups of eight; returns how many it wrote.
-__attribute__((target("avx2"))) int lerpColumnsEight(const std::uint32_t* src, const std::int32_t* index,
-                                                     const std::uint64_t* weight, int n, std::uint32_t* out) {
-    const __m256i zero = _mm256_setzero_si256();
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        // Pairs 0, 1 | 4, 5 and 2, 3 | 6, 7 regrouped into the lefts and the rights of 0..3 | 4..7.
-        const __m256 p0 = loadPairs(src, index + i), p1 = loadPairs(src, index + i + 2);
-        const __m256i left = _mm256_castps_si256(_mm256_shuffle_ps(p0, p1, _MM_SHUFFLE(2, 0, 2, 0)));
-        const __m256i right = _mm256_castps_si256(_mm256_shuffle_ps(p0, p1, _MM_SHUFFLE(3, 1, 3, 1)));
-        const __m256i lo =
-            mix8(_mm256_unpacklo_epi8(left, zero), _mm256_unpacklo_epi8(right, zero), loadWeights(weight + i));
-        const __m256i hi =
-            mix8(_mm256_unpackhi_epi8(left, zero), _mm256_unpackhi_epi8(right, zero), loadWeights(weight + i + 2));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
-    }
-    return i;
-}
-
-// bilinearBlock() for the pixels i < n (taken in groups of eight; returns how many it wrote)
-// whose blocks' top-left texels are at 16.16 texel positions (gx + i·dfx, gy + i·dfy), all
-// of them blocks inside the texture. Every lane must fit 32 bits: the caller keeps |dfx| and
-// |dfy| below 2^26 and the texture's width (pitch) and height within 2^15. Same arithmetic as
-// bilinearBlock(), so the same result.
-__attribute__((target("avx2"))) int bilinearEight(const std::uint32_t* tex, std::size_t pitch, std::int64_t gx,
-                                                  std::int64_t gy, std::int64_t dfx, std::int64_t dfy, int n,
-                                                  std::uint32_t* out) {
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i x = _mm256_add_epi32(_mm256_set1_epi32(int(gx)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int(dfx))));
-    __m256i y = _mm256_add_epi32(_mm256_set1_epi32(int(gy)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(int(dfy))));
-    const __m256i stepX = _mm256_set1_epi32(int(dfx * 8)), stepY = _mm256_set1_epi32(int(dfy * 8));
-    const __m256i rowPitch = _mm256_set1_epi32(int(pitch));
-    const __m256i zero = _mm256_setzero_si256();
-    // Gathers are slow on many processors; the four texels of each block are loaded as two
-    // (left, right) pairs and regrouped into lefts and rights, four pixels per 128-bit half.
-    alignas(32) std::int32_t at[8];
-    auto regroup = [&](const std::uint32_t* row, int k, __m128i& left, __m128i& right) {
-        regroupPairs(row + at[k], row + at[k + 1], row + at[k + 2], row + at[k + 3], left, right);
-    };
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i rowStart = _mm256_mullo_epi32(_mm256_srai_epi32(y, 16), rowPitch);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(rowStart, _mm256_srai_epi32(x, 16)));
-        __m128i l0, r0, l1, r1, l2, r2, l3, r3;
-        regroup(tex, 0, l0, r0);
-        regroup(tex, 4, l1, r1);
-        regroup(tex + pitch, 0, l2, r2);
-        regroup(tex + pitch, 4, l3, r3);
-        const __m256i t00 = _mm256_set_m128i(l1, l0), t01 = _mm256_set_m128i(r1, r0);
-        const __m256i t10 = _mm256_set_m128i(l3, l2), t11 = _mm256_set_m128i(r3, r2);
-        const __m256i wx = spreadWeights(x), wy = spreadWeights(y);
-        const __m256i wxLo = _mm256_unpacklo_epi32(wx, wx), wxHi = _mm256_unpackhi_epi32(wx, wx);
-        const __m256i wyLo = _mm256_unpacklo_epi32(wy, wy), wyHi = _mm256_unpackhi_epi32(wy, wy);
-        // Down each column first, then across, as bilinearBlock() mixes.
-        const __m256i lo = mix8(mix8(_mm256_unpacklo_epi8(t00, zero), _mm256_unpacklo_epi8(t10, zero), wyLo),
-                                mix8(_mm256_unpacklo_epi8(t01, zero), _mm256_unpacklo_epi8(t11, zero), wyLo), wxLo);
-        const __m256i hi = mix8(mix8(_mm256_unpackhi_epi8(t00, zero), _mm256_unpackhi_epi8(t10, zero), wyHi),
-                                mix8(_mm256_unpackhi_epi8(t01, zero), _mm256_unpackhi_epi8(t11, zero), wyHi), wxHi);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
-        x = _mm256_add_epi32(x, stepX);
-        y = _mm256_add_epi32(y, stepY);
-    }
-    return i;
-}
-#endif
 
 // v rounded to the nearest whole number and limited to [lo, hi].
 inline int wholeWithin(double v, int lo, int hi) {
@@ -871,31 +346,6 @@ inline std::int64_t toFixed(double v) {
     constexpr double kLimit = 1e12;
     v = std::clamp(v, -kLimit, kLimit);
     return std::int64_t(v * 65536.0 + (v >= 0.0 ? 0.5 : -0.5));
-}
-
-// out[i] = src[index[i]] mixed across with src[index[i] + 1] by the weight of the entry, i < n.
-inline void lerpColumns(const std::uint32_t* src, const std::int32_t* index, const std::uint64_t* weight, int n,
-                        std::uint32_t* out) {
-    int i = 0;
-#if defined(ENGINE_RENDERER_AVX2)
-    if (hasAvx2()) i = lerpColumnsEight(src, index, weight, n, out);
-#endif
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(256);
-    auto mix = [&](__m128i left, __m128i right, __m128i w) {
-        const __m128i inverse = _mm_sub_epi16(full, w);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, inverse), _mm_mullo_epi16(right, w)), 8);
-    };
-    for (; i + 4 <= n; i += 4) {
-        __m128i left, right;
-        regroupPairs(src + index[i], src + index[i + 1], src + index[i + 2], src + index[i + 3], left, right);
-        const __m128i w01 = load4(reinterpret_cast<const std::uint32_t*>(weight + i));
-        const __m128i w23 = load4(reinterpret_cast<const std::uint32_t*>(weight + i + 2));
-        store4(out + i, _mm_packus_epi16(mix(_mm_unpacklo_epi8(left, zero), _mm_unpacklo_epi8(right, zero), w01),
-                                         mix(_mm_unpackhi_epi8(left, zero), _mm_unpackhi_epi8(right, zero), w23)));
-    }
-#endif
-    for (; i < n; ++i) out[i] = lerpPixel(src[index[i]], src[index[i] + 1], std::uint32_t(weight[i] & 0xFFFF));
 }
 
 // Source pixels for one span, bilinearly sampled from the texture with samples clamped to
@@ -964,11 +414,11 @@ struct Sampler {
                 // Rows landing on a texel row need no mixing down.
                 const std::uint32_t* src = r0 + table->first;
                 if (tall && wy != 0) {
-                    mixDown(src, r1 + table->first, wy, table->count, columns);
+                    kernels::mixDown(src, r1 + table->first, wy, table->count, columns);
                     src = columns;
                 }
                 const std::size_t at = std::size_t(x0 - table->x0);
-                lerpColumns(src, table->index.data() + at, table->weight.data() + at, n, out);
+                kernels::lerpColumns(src, table->index.data() + at, table->weight.data() + at, n, out);
                 return out;
             }
             if (wide) {
@@ -984,7 +434,7 @@ struct Sampler {
                 if (dfx == (std::int64_t(1) << 16)) {
                     // Moved by a fraction of a texel, not scaled: the same weights for every pixel.
                     const int tx = int((fx + dfx * first) >> 16);
-                    i += translatedSpan(r0 + tx, r1 + tx, std::uint32_t(fx >> 8) & 0xFF, wy, end - first, out + first);
+                    i += kernels::translatedSpan(r0 + tx, r1 + tx, std::uint32_t(fx >> 8) & 0xFF, wy, end - first, out + first);
                 }
                 for (std::int64_t f = fx + dfx * i; i < end; ++i, f += dfx)
                     out[i] = bilinearBlock(r0, r1, int(f >> 16), std::uint32_t(f >> 8) & 0xFF, wy);
@@ -1007,34 +457,8 @@ struct Sampler {
             const int first = std::max(firstX, firstY);
             const int end = std::max(first, std::min(endX, endY));
             for (int i = 0; i < first; ++i) edge(i);
-            std::int64_t gx = fx + dfx * first, gy = fy + dfy * first;
-            int i = first;
-#if defined(ENGINE_RENDERER_AVX2)
-            constexpr std::int64_t kLaneStep = std::int64_t(1) << 26;
-            constexpr int kLaneSide = 1 << 15;
-            if (hasAvx2() && std::abs(dfx) < kLaneStep && std::abs(dfy) < kLaneStep &&
-                pitch <= std::size_t(kLaneSide) && yhi < kLaneSide) {
-                const int done = bilinearEight(tex, pitch, gx, gy, dfx, dfy, end - i, out + i);
-                i += done;
-                gx += dfx * done;
-                gy += dfy * done;
-            }
-#endif
-#if defined(__SSE2__)
-            for (; i + 2 <= end; i += 2, gx += 2 * dfx, gy += 2 * dfy) {
-                const std::int64_t hx = gx + dfx, hy = gy + dfy;
-                bilinearTwo(tex + std::size_t(gy >> 16) * pitch + std::size_t(gx >> 16),
-                            tex + std::size_t(hy >> 16) * pitch + std::size_t(hx >> 16), pitch,
-                            std::uint32_t(gx >> 8) & 0xFF, std::uint32_t(gy >> 8) & 0xFF, std::uint32_t(hx >> 8) & 0xFF,
-                            std::uint32_t(hy >> 8) & 0xFF, out + i);
-            }
-#endif
-            for (; i < end; ++i, gx += dfx, gy += dfy) {
-                const std::uint32_t* r0 = tex + std::size_t(gy >> 16) * pitch;
-                out[i] = bilinearBlock(r0, r0 + pitch, int(gx >> 16), std::uint32_t(gx >> 8) & 0xFF,
-                                       std::uint32_t(gy >> 8) & 0xFF);
-            }
-            for (i = end; i < n; ++i) edge(i);
+            kernels::bilinearRun(tex, pitch, fx + dfx * first, fy + dfy * first, dfx, dfy, end - first, out + first);
+            for (int i = end; i < n; ++i) edge(i);
             return out;
         }
         // A source one texel wide or high: the missing neighbour is the texel itself.
@@ -1056,39 +480,739 @@ void modulateSpan(std::uint32_t* p, int n, const Color3B& color, std::uint8_t op
     const std::uint32_t fr = (std::uint32_t(color.r) * opacity + 127) / 255;
     const std::uint32_t fg = (std::uint32_t(color.g) * opacity + 127) / 255;
     const std::uint32_t fb = (std::uint32_t(color.b) * opacity + 127) / 255;
-    int i = 0;
-#if defined(__SSE2__)
-    // Lanes of a widened pixel run blue, green, red, alpha.
-    const __m128i f = _mm_set_epi16(short(opacity), short(fr), short(fg), short(fb), short(opacity), short(fr),
-                                    short(fg), short(fb));
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 4 <= n; i += 4) {
-        const __m128i v = load4(p + i);
-        store4(p + i, _mm_packus_epi16(mul255(_mm_unpacklo_epi8(v, zero), f), mul255(_mm_unpackhi_epi8(v, zero), f)));
-    }
-#endif
-    auto mul = [](std::uint32_t v, std::uint32_t factor) {
-        const std::uint32_t t = v * factor + 128;
-        return (t + (t >> 8)) >> 8;
-    };
-    for (; i < n; ++i) {
-        const std::uint32_t s = p[i];
-        p[i] = (mul(s >> 24, opacity) << 24) | (mul((s >> 16) & 0xFF, fr) << 16) | (mul((s >> 8) & 0xFF, fg) << 8) |
-               mul(s & 0xFF, fb);
-    }
+    kernels::modulate(p, n, (fr << 16) | fb, (std::uint32_t(opacity) << 16) | fg);
 }
 
 bool isWhole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
 
+// ---- Bands and their threads
+
+// Threads that each take bands of a frame in turn; the thread that asks for a run takes bands
+// too. Started once and stopped (joined) with the renderer.
+class BandPool {
+public:
+    explicit BandPool(int workers) {
+        m_threads.reserve(std::size_t(workers));
+        for (int i = 0; i < workers; ++i) m_threads.emplace_back([this] { work(); });
+    }
+    ~BandPool() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_threads) t.join();
+    }
+    BandPool(const BandPool&) = delete;
+    BandPool& operator=(const BandPool&) = delete;
+
+    int workers() const { return int(m_threads.size()); }
+
+    // Calls job(i) once for every i in [0, count), spread over the threads; returns when all
+    // calls have returned.
+    void run(int count, const std::function<void(int)>& job) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_job = &job;
+            m_count = count;
+            m_next.store(0, std::memory_order_relaxed);
+            m_busy = int(m_threads.size());
+            ++m_generation;
+        }
+        m_wake.notify_all();
+        take(job, count);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return m_busy == 0; });
+        m_job = nullptr;
+    }
+
+private:
+    void take(const std::function<void(int)>& job, int count) {
+        for (int i = m_next.fetch_add(1, std::memory_order_relaxed); i < count;
+             i = m_next.fetch_add(1, std::memory_order_relaxed))
+            job(i);
+    }
+    void work() {
+        std::uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(int)>* job;
+            int count;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_stopping || m_generation != seen; });
+                if (m_stopping) return;
+                seen = m_generation;
+                job = m_job;
+                count = m_count;
+            }
+            take(*job, count);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (--m_busy == 0) m_done.notify_one();
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    const std::function<void(int)>* m_job = nullptr;
+    int m_count = 0;
+    std::atomic<int> m_next{0};
+    int m_busy = 0;
+    std::uint64_t m_generation = 0;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
+// One call of the drawing interface, as recorded for the bands.
+struct Command {
+    enum class Kind : std::uint8_t {
+        Clear,
+        Texture,
+        Fill,
+        PushClip,
+        PopClip,
+        // A stencil in three steps: its draws go to the level's raster after BeginStencil;
+        // EndStencilDraw and StencilMask each wait for every band (the next step needs the
+        // box that all bands' draws and passing pixels make up).
+        BeginStencil,
+        EndStencilDraw,
+        StencilMask,
+        PopStencil,
+    };
+    Kind kind = Kind::Clear;
+    bool flipX = false, flipY = false;
+    std::uint8_t opacity = 255;
+    Color3B color;
+    std::uint32_t fill = 0;  // Clear, Fill: the premultiplied colour
+    BlendFunc blend;
+    std::size_t level = 0;   // the stencil steps: the mask level
+    float threshold = 0.0f;  // StencilMask
+    bool hasStencil = false;  // BeginStencil
+    const Texture* texture = nullptr;
+    Rect source, dest;
+    AffineTransform transform;
+    PixelBox box;  // PushClip: the rectangle's pixels
+
+    bool waitsForAllBands() const { return kind == Kind::EndStencilDraw || kind == Kind::StencilMask; }
+};
+
+// A stencil level's pixels, shared by the bands (each writes its own rows).
+struct MaskLevel {
+    std::vector<std::uint8_t> mask;
+    // All zero outside `drawn`, where the stencil of its last use drew.
+    std::vector<std::uint32_t> raster;
+    PixelBox drawn;
+};
+
+enum class ClipKind { Rect, Stencil };
+struct Clip {
+    PixelBox box;
+    ClipKind kind;
+};
+
+// The rows one band draws and its own state as it goes through the commands; every band goes
+// through all of them, so the clip and stencil stacks of all bands agree.
+struct Band {
+    int y0 = 0, y1 = 0;
+    bool countsStats = false;  // one band counts each draw
+    Renderer::Stats stats;
+
+    std::vector<Clip> clips;
+    std::size_t depth = 0;
+    const std::uint8_t* activeMask = nullptr;  // null: no stencil applies
+    std::uint32_t* redirect = nullptr;         // non-null while a stencil is drawn
+    PixelBox* redirectDrawn = nullptr;         // grows to hold this band's draws into the redirect
+    struct Level {
+        const std::uint8_t* previousMask = nullptr;
+        std::uint32_t* previousRedirect = nullptr;
+        PixelBox* previousRedirectDrawn = nullptr;
+        bool masked = false;
+        PixelBox drawn, passing;  // this band's part
+    };
+    std::vector<Level> levels;
+    // While a stencil whose draws do not apply (nothing to clip to) is skipped, its level.
+    std::optional<std::size_t> skipping;
+    bool stepApplied = false;  // whether the last waiting step did its work
+
+    std::vector<std::uint32_t> span;     // one row of source pixels
+    std::vector<std::uint32_t> columns;  // texel columns mixed down, for a column table's rows
+    ColumnTable table;                   // the column table of the current draw, if it uses one
+
+    void reset(int from, int to, bool counts) {
+        y0 = from, y1 = to, countsStats = counts;
+        clips.clear();
+        depth = 0;
+        activeMask = nullptr;
+        redirect = nullptr;
+        redirectDrawn = nullptr;
+        skipping.reset();
+    }
+    PixelBox clip(int w, int h) const { return clips.empty() ? frameBox(w, h) : clips.back().box; }
+    PixelBox rowsOf(PixelBox b) const {
+        b.y0 = std::max(b.y0, y0);
+        b.y1 = std::min(b.y1, y1);
+        return b;
+    }
+    // Records that a draw may write the box of the current target.
+    void noteDraw(const PixelBox& box) {
+        if (!redirect || !redirectDrawn || box.empty()) return;
+        PixelBox& d = *redirectDrawn;
+        d = d.empty() ? box
+                      : PixelBox{std::min(d.x0, box.x0), std::min(d.y0, box.y0), std::max(d.x1, box.x1),
+                                 std::max(d.y1, box.y1)};
+    }
+};
+
+PixelBox unite(const PixelBox& a, const PixelBox& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// A frame whose recorded draws cover fewer pixels than this is drawn on the calling thread:
+// waking the pool would cost more than it saves.
+constexpr double kPixelsWorthBands = 65536.0;
+// Bands per thread: more bands than threads even out frames whose busy part is a few rows
+// high; each band works out every draw's set-up again.
+constexpr int kBandsPerThread = 3;
+constexpr int kMinBandRows = 16;
+
+}  // namespace
+
+// ---- State behind the public calls.
+
+struct Renderer::Impl {
+    explicit Impl(Renderer& r) : owner(r) {}
+    ~Impl() {
+        if (Impl::recordingHere == this) Impl::recordingHere = nullptr;
+        releaseRetained();
+    }
+
+    // The renderer that is recording draws on this thread, if any: its draws go before any
+    // other renderer's, which may be drawing into a texture that the recorded draws read.
+    static thread_local Impl* recordingHere;
+
+    Renderer& owner;
+    std::vector<std::unique_ptr<MaskLevel>> maskLevels;  // kept between frames for reuse
+    // The pushes not yet popped, as the calls made them.
+    std::vector<ClipKind> pushed;
+    std::size_t stencilDepth = 0;
+
+    Band immediate;  // the calls made outside a recording draw at once in this one band
+    bool recording = false;
+    std::vector<Command> commands;
+    std::vector<Texture*> retained;  // the textures of the recorded draws, until they are drawn
+    double recordedPixels = 0.0;     // the pixels the recorded draws may cover, near enough
+    std::size_t bandsInUse = 0;      // 0 until the recording's first draw chooses them
+    std::vector<std::unique_ptr<Band>> bands;
+    std::unique_ptr<BandPool> pool;
+
+    std::vector<RefPtr<Node>> once;
+
+    void releaseRetained() {
+        for (Texture* t : retained) t->release();
+        retained.clear();
+    }
+
+    // ---- Commands
+
+    void submit(const Command& c);
+    void startRecording();
+    void flush();
+    void endRecording();
+    void runBands(std::size_t from, std::size_t to);
+    void run(Band& band, const Command& c);
+    void afterAllBands(const Command& c, Band* const* all, std::size_t count);
+
+    void clear(Band& band, const Command& c);
+    void drawTexture(Band& band, const Command& c);
+    void fillRect(Band& band, const Command& c);
+    void beginStencil(Band& band, const Command& c);
+    void endStencilDraw(Band& band, const Command& c);
+    void stencilMask(Band& band, const Command& c);
+    void popStencil(Band& band);
+
+    std::uint32_t* target(const Band& band) {
+        if (band.redirect) return band.redirect;
+        return owner.m_texture ? owner.m_texture->mutablePixels().data() : owner.m_own.data();
+    }
+};
+
+thread_local Renderer::Impl* Renderer::Impl::recordingHere = nullptr;
+
+Renderer::Renderer(int widthPixels, int heightPixels) : m_impl(std::make_unique<Impl>(*this)) {
+    const bool fits = widthPixels >= 1 && heightPixels >= 1 && widthPixels <= kMaxImageSide &&
+                      heightPixels <= kMaxImageSide &&
+                      std::int64_t(widthPixels) * heightPixels <= kMaxImagePixels;
+    if (!fits) {
+        diagnosticf("renderer: frame size %d x %d is not usable; drawing nothing", widthPixels, heightPixels);
+        return;
+    }
+    m_width = widthPixels;
+    m_height = heightPixels;
+    m_own.assign(std::size_t(m_width) * std::size_t(m_height), 0xFF000000u);
+    m_impl->immediate.reset(0, m_height, true);
+}
+
+Renderer::Renderer(Texture& target) : m_texture(&target), m_impl(std::make_unique<Impl>(*this)) {
+    m_texture->retain();
+    m_width = target.pixelsWide();
+    m_height = target.pixelsHigh();
+    if (m_width < 1 || m_height < 1) m_width = m_height = 0;
+    m_impl->immediate.reset(0, m_height, true);
+}
+
+Renderer::~Renderer() {
+    m_impl->once.clear();
+    m_impl.reset();
+    if (m_texture) m_texture->release();
+}
+
+int Renderer::defaultThreads() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(int(cores), 1, kMaxThreads);
+}
+
+void Renderer::setThreads(int threads) {
+    if (threads < 1 || threads > kMaxThreads) {
+        diagnosticf("renderer: %d threads is not a usable count; using %d", threads,
+                    std::clamp(threads, 1, kMaxThreads));
+        threads = std::clamp(threads, 1, kMaxThreads);
+    }
+    if (threads == m_threads) return;
+    m_impl->flush();
+    m_threads = threads;
+    m_impl->pool.reset();
+}
+
+const std::vector<std::uint32_t>& Renderer::pixels() const { return m_texture ? m_texture->pixels() : m_own; }
+
+std::uint32_t Renderer::pixel(int x, int y) const {
+    if (!targetUsable() || x < 0 || y < 0 || x >= m_width || y >= m_height) return 0;
+    return pixels()[std::size_t(y) * std::size_t(m_width) + std::size_t(x)];
+}
+
+bool Renderer::targetUsable() const {
+    return m_width > 0 && pixels().size() == std::size_t(m_width) * std::size_t(m_height);
+}
+
+AffineTransform Renderer::designToFrame(Size designSize, int widthPixels, int heightPixels) {
+    const float w = float(widthPixels), h = float(heightPixels);
+    const float dw = designSize.width > 0.0f ? designSize.width : w;
+    const float dh = designSize.height > 0.0f ? designSize.height : h;
+    return {w / dw, 0.0f, 0.0f, -h / dh, 0.0f, h};
+}
+
+// ---- Recording and drawing the bands
+
+void Renderer::Impl::submit(const Command& c) {
+    if (recording) {
+        commands.push_back(c);
+        if (c.texture) {
+            Texture* t = const_cast<Texture*>(c.texture);
+            t->retain();
+            retained.push_back(t);
+        }
+        return;
+    }
+    // Another renderer's recorded draws may read the texture this one draws into.
+    if (Impl::recordingHere && Impl::recordingHere != this) Impl::recordingHere->flush();
+    run(immediate, c);
+    if (c.waitsForAllBands()) {
+        Band* one = &immediate;
+        afterAllBands(c, &one, 1);
+    }
+    owner.m_stats.rasterised += immediate.stats.rasterised;
+    owner.m_stats.culled += immediate.stats.culled;
+    immediate.stats = {};
+}
+
+void Renderer::Impl::startRecording() {
+    if (Impl::recordingHere && Impl::recordingHere != this) Impl::recordingHere->flush();
+    recording = true;
+    bandsInUse = 0;
+    recordedPixels = 0.0;
+}
+
+void Renderer::Impl::endRecording() {
+    flush();
+    recording = false;
+    if (Impl::recordingHere == this) Impl::recordingHere = nullptr;
+}
+
+// Draws what was recorded so far; the bands keep their state for the rest of the recording.
+void Renderer::Impl::flush() {
+    if (!recording || commands.empty()) return;
+    if (bandsInUse == 0) {
+        const int h = owner.m_height;
+        const int threads = owner.m_threads;
+        std::size_t count = 1;
+        if (threads > 1 && recordedPixels >= kPixelsWorthBands)
+            count = std::size_t(std::clamp(std::min(threads * kBandsPerThread, h / kMinBandRows), 1, h));
+        while (bands.size() < count) bands.push_back(std::make_unique<Band>());
+        for (std::size_t i = 0; i < count; ++i)
+            bands[i]->reset(int(std::int64_t(h) * std::int64_t(i) / std::int64_t(count)),
+                            int(std::int64_t(h) * std::int64_t(i + 1) / std::int64_t(count)), i == 0);
+        bandsInUse = count;
+        if (count > 1 && (!pool || pool->workers() != threads - 1)) pool = std::make_unique<BandPool>(threads - 1);
+    }
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (!commands[i].waitsForAllBands()) continue;
+        runBands(from, i + 1);
+        afterAllBands(commands[i], reinterpret_cast<Band* const*>(bands.data()), bandsInUse);
+        from = i + 1;
+    }
+    runBands(from, commands.size());
+    commands.clear();
+    releaseRetained();
+    Band& counter = *bands[0];
+    owner.m_stats.rasterised += counter.stats.rasterised;
+    owner.m_stats.culled += counter.stats.culled;
+    counter.stats = {};
+}
+
+void Renderer::Impl::runBands(std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    auto job = [&](int b) {
+        Band& band = *bands[std::size_t(b)];
+        for (std::size_t i = from; i < to; ++i) run(band, commands[i]);
+    };
+    if (bandsInUse == 1) return job(0);
+    pool->run(int(bandsInUse), job);
+}
+
+void Renderer::Impl::run(Band& band, const Command& c) {
+    using K = Command::Kind;
+    if (band.skipping) {
+        // Only the end of the skipped stencil's own draws matters.
+        if (c.kind == K::EndStencilDraw && c.level == *band.skipping) {
+            band.skipping.reset();
+            band.stepApplied = false;
+        }
+        return;
+    }
+    switch (c.kind) {
+        case K::Clear: clear(band, c); break;
+        case K::Texture: drawTexture(band, c); break;
+        case K::Fill: fillRect(band, c); break;
+        case K::PushClip: band.clips.push_back({band.clip(owner.m_width, owner.m_height).intersect(c.box), ClipKind::Rect}); break;
+        case K::PopClip:
+            if (!band.clips.empty()) band.clips.pop_back();
+            break;
+        case K::BeginStencil: beginStencil(band, c); break;
+        case K::EndStencilDraw: endStencilDraw(band, c); break;
+        case K::StencilMask: stencilMask(band, c); break;
+        case K::PopStencil: popStencil(band); break;
+    }
+}
+
+void Renderer::Impl::clear(Band& band, const Command& c) {
+    const int w = owner.m_width;
+    const PixelBox rows = band.rowsOf(frameBox(w, owner.m_height));
+    if (rows.empty()) return;
+    std::uint32_t* p = target(band);
+    band.noteDraw(rows);
+    if (!pixman_fill(p, w, 32, 0, rows.y0, w, rows.y1 - rows.y0, c.fill))
+        std::fill(p + std::size_t(rows.y0) * w, p + std::size_t(rows.y1) * w, c.fill);
+}
+
+void Renderer::Impl::beginStencil(Band& band, const Command& c) {
+    const int w = owner.m_width, h = owner.m_height;
+    if (band.levels.size() <= c.level) band.levels.resize(c.level + 1);
+    Band::Level& own = band.levels[c.level];
+    band.depth = c.level + 1;
+    own.previousMask = band.activeMask;
+    own.previousRedirect = band.redirect;
+    own.previousRedirectDrawn = band.redirectDrawn;
+    const PixelBox outer = band.clip(w, h);
+    own.masked = c.hasStencil && owner.targetUsable() && !outer.empty();
+    if (!own.masked) {
+        band.skipping = c.level;
+        return;
+    }
+    MaskLevel& level = *maskLevels[c.level];
+    // Only what the stencil drew last time needs clearing: the rest of the raster is zero.
+    const PixelBox dirty = band.rowsOf(level.drawn);
+    for (int y = dirty.y0; y < dirty.y1; ++y)
+        std::memset(level.raster.data() + std::size_t(y) * w + dirty.x0, 0,
+                    std::size_t(dirty.x1 - dirty.x0) * sizeof(std::uint32_t));
+    own.drawn = {0, 0, 0, 0};
+    // The stencil draws unmasked into its own raster, inside the current clip.
+    band.activeMask = nullptr;
+    band.redirect = level.raster.data();
+    band.redirectDrawn = &own.drawn;
+    band.clips.push_back({outer, ClipKind::Stencil});
+}
+
+void Renderer::Impl::endStencilDraw(Band& band, const Command& c) {
+    Band::Level& own = band.levels[c.level];
+    band.clips.pop_back();
+    band.redirect = own.previousRedirect;
+    band.redirectDrawn = own.previousRedirectDrawn;
+    band.stepApplied = true;
+}
+
+void Renderer::Impl::stencilMask(Band& band, const Command& c) {
+    Band::Level& own = band.levels[c.level];
+    band.stepApplied = own.masked;
+    if (!own.masked) return;
+    const int w = owner.m_width, h = owner.m_height;
+    MaskLevel& level = *maskLevels[c.level];
+    // An alpha threshold of 1 or more means no alpha test: any alpha counts. Pixels the
+    // stencil did not draw have alpha 0 and never pass, so only its box is looked at; the
+    // children are clipped to what passes.
+    const float t = std::isfinite(c.threshold) ? std::clamp(c.threshold, 0.0f, 1.0f) : 0.0f;
+    const std::uint32_t cut = t >= 1.0f ? 0u : std::uint32_t(std::floor(t * 255.0f));
+    const PixelBox outer = band.clip(w, h);
+    const PixelBox looked = band.rowsOf(outer.intersect(level.drawn));
+    PixelBox passing{outer.x1, outer.y1, outer.x0, outer.y0};
+    const std::uint8_t* outerMask = own.previousMask;
+    for (int y = looked.y0; y < looked.y1; ++y) {
+        const std::size_t row = std::size_t(y) * std::size_t(w);
+        for (int x = looked.x0; x < looked.x1; ++x) {
+            const bool pass = alphaOf(level.raster[row + x]) > cut && (!outerMask || outerMask[row + x]);
+            level.mask[row + x] = pass ? 1 : 0;
+            if (pass) {
+                passing.x0 = std::min(passing.x0, x), passing.x1 = std::max(passing.x1, x + 1);
+                passing.y0 = std::min(passing.y0, y), passing.y1 = std::max(passing.y1, y + 1);
+            }
+        }
+    }
+    own.passing = passing.empty() ? PixelBox{0, 0, 0, 0} : passing;
+}
+
+// The work of a step that needs every band's part: run once all bands are past it.
+void Renderer::Impl::afterAllBands(const Command& c, Band* const* all, std::size_t count) {
+    const int w = owner.m_width, h = owner.m_height;
+    // Every band takes the same path through the commands; the first speaks for all.
+    const bool applied = all[0]->stepApplied;
+    if (c.kind == Command::Kind::EndStencilDraw) {
+        if (!applied) return;
+        PixelBox drawn{0, 0, 0, 0};
+        for (std::size_t i = 0; i < count; ++i) drawn = unite(drawn, all[i]->levels[c.level].drawn);
+        drawn = drawn.intersect(frameBox(w, h));
+        maskLevels[c.level]->drawn = drawn.empty() ? PixelBox{0, 0, 0, 0} : drawn;
+        return;
+    }
+    // StencilMask. Without a mask nothing passes: the clip box is empty.
+    PixelBox passing{0, 0, 0, 0};
+    if (applied)
+        for (std::size_t i = 0; i < count; ++i) passing = unite(passing, all[i]->levels[c.level].passing);
+    for (std::size_t i = 0; i < count; ++i) {
+        Band& band = *all[i];
+        band.activeMask = applied ? maskLevels[c.level]->mask.data() : nullptr;
+        band.clips.push_back({band.clip(w, h).intersect(passing), ClipKind::Stencil});
+    }
+}
+
+void Renderer::Impl::popStencil(Band& band) {
+    band.clips.pop_back();
+    Band::Level& own = band.levels[--band.depth];
+    band.activeMask = own.previousMask;
+    band.redirect = own.previousRedirect;
+    band.redirectDrawn = own.previousRedirectDrawn;
+}
+
+// ---- The public calls
+
+void Renderer::clear(const Color4B& color) {
+    if (!targetUsable()) return;
+    Command c;
+    c.kind = Command::Kind::Clear;
+    c.fill = premultiply(color);
+    m_impl->submit(c);
+}
+
+void Renderer::drawScene(Node* root, Size designSize) {
+    resetStats();
+    Impl& impl = *m_impl;
+    if (!impl.pushed.empty() || impl.stencilDepth != 0) {
+        diagnostic("renderer: a clip or stencil was left pushed by the previous frame; dropped");
+        impl.pushed.clear();
+        impl.stencilDepth = 0;
+        impl.immediate.reset(0, m_height, true);
+    }
+    const AffineTransform base = designToFrame(designSize, m_width, m_height);
+    // Nodes queued during this draw wait for the next one.
+    std::vector<RefPtr<Node>> once;
+    once.swap(impl.once);
+    impl.startRecording();
+    Impl* const outer = Impl::recordingHere;
+    Impl::recordingHere = m_impl.get();
+    clear(Color4B{0, 0, 0, 255});
+    if (root) root->visit(*this, base);
+    for (const RefPtr<Node>& node : once) node->visit(*this, base);
+    impl.endRecording();
+    Impl::recordingHere = outer;
+}
+
+void Renderer::drawNode(Node* node, const AffineTransform& parentToFrame) {
+    if (!node) return;
+    Impl& impl = *m_impl;
+    // Inside a recording, or over clips and stencils pushed by the calls before it, the node
+    // draws as those calls do.
+    if (impl.recording || !impl.pushed.empty()) {
+        node->visit(*this, parentToFrame);
+        return;
+    }
+    impl.startRecording();
+    Impl* const outer = Impl::recordingHere;
+    Impl::recordingHere = m_impl.get();
+    node->visit(*this, parentToFrame);
+    impl.endRecording();
+    Impl::recordingHere = outer;
+}
+
+void Renderer::drawOnce(Node* node) {
+    if (node) m_impl->once.emplace_back(node);
+}
+
+// ---- Clipping
+
+void Renderer::pushClipRect(const Rect& frameRect) {
+    Command c;
+    c.kind = Command::Kind::PushClip;
+    const double x0 = std::min(frameRect.minX(), frameRect.maxX()), x1 = std::max(frameRect.minX(), frameRect.maxX());
+    const double y0 = std::min(frameRect.minY(), frameRect.maxY()), y1 = std::max(frameRect.minY(), frameRect.maxY());
+    if (std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1)) {
+        centreRange(x0, x1, 0, m_width, c.box.x0, c.box.x1);
+        centreRange(y0, y1, 0, m_height, c.box.y0, c.box.y1);
+    }
+    m_impl->pushed.push_back(ClipKind::Rect);
+    m_impl->submit(c);
+}
+
+void Renderer::popClip() {
+    if (m_impl->pushed.empty() || m_impl->pushed.back() != ClipKind::Rect) {
+        diagnostic("renderer: popClip without a matching pushClipRect; ignored");
+        return;
+    }
+    m_impl->pushed.pop_back();
+    Command c;
+    c.kind = Command::Kind::PopClip;
+    m_impl->submit(c);
+}
+
+void Renderer::pushStencil(Node* stencil, const AffineTransform& parentToFrame, float alphaThreshold) {
+    Impl& impl = *m_impl;
+    const std::size_t depth = impl.stencilDepth++;
+    if (impl.maskLevels.size() <= depth) impl.maskLevels.push_back(std::make_unique<MaskLevel>());
+    MaskLevel& level = *impl.maskLevels[depth];
+    const bool usable = targetUsable() && stencil;
+    if (usable) {
+        const std::size_t count = std::size_t(m_width) * std::size_t(m_height);
+        level.mask.resize(count);
+        if (level.raster.size() != count) {
+            level.raster.assign(count, 0);
+            level.drawn = {0, 0, 0, 0};
+        }
+    }
+    Command c;
+    c.level = depth;
+    c.kind = Command::Kind::BeginStencil;
+    c.hasStencil = usable;
+    impl.submit(c);
+    impl.pushed.push_back(ClipKind::Stencil);
+    if (usable) stencil->visit(*this, parentToFrame);
+    impl.pushed.pop_back();
+    c.kind = Command::Kind::EndStencilDraw;
+    impl.submit(c);
+    c.kind = Command::Kind::StencilMask;
+    c.threshold = alphaThreshold;
+    impl.submit(c);
+    impl.pushed.push_back(ClipKind::Stencil);
+}
+
+void Renderer::popStencil() {
+    Impl& impl = *m_impl;
+    if (impl.stencilDepth == 0 || impl.pushed.empty() || impl.pushed.back() != ClipKind::Stencil) {
+        diagnostic("renderer: popStencil without a matching pushStencil; ignored");
+        return;
+    }
+    impl.pushed.pop_back();
+    --impl.stencilDepth;
+    Command c;
+    c.kind = Command::Kind::PopStencil;
+    impl.submit(c);
+}
+
+// ---- Drawing
+
+namespace {
+// How many frame pixels the quad's box may cover, near enough: for choosing bands.
+double roughPixels(const Rect& dest, const AffineTransform& t, int w, int h) {
+    const float x0 = dest.origin.x, y0 = dest.origin.y, x1 = x0 + dest.size.width, y1 = y0 + dest.size.height;
+    const float xs[4] = {t.a * x0 + t.c * y0 + t.tx, t.a * x1 + t.c * y0 + t.tx, t.a * x0 + t.c * y1 + t.tx,
+                         t.a * x1 + t.c * y1 + t.tx};
+    const float ys[4] = {t.b * x0 + t.d * y0 + t.ty, t.b * x1 + t.d * y0 + t.ty, t.b * x0 + t.d * y1 + t.ty,
+                         t.b * x1 + t.d * y1 + t.ty};
+    const double wide = std::clamp(double(*std::max_element(xs, xs + 4)), 0.0, double(w)) -
+                        std::clamp(double(*std::min_element(xs, xs + 4)), 0.0, double(w));
+    const double high = std::clamp(double(*std::max_element(ys, ys + 4)), 0.0, double(h)) -
+                        std::clamp(double(*std::min_element(ys, ys + 4)), 0.0, double(h));
+    return std::isfinite(wide * high) ? wide * high : 0.0;
+}
 }  // namespace
 
 void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, const Rect& dest,
                            const AffineTransform& nodeToFrame, const Color3B& color, std::uint8_t opacity,
                            const BlendFunc& blend, bool flipX, bool flipY) {
     if (!targetUsable()) return;
-    const PixelBox clip = m_impl->clips.empty() ? frameBox(m_width, m_height) : m_impl->clips.back().box;
-    if (clearlyMisses(dest, nodeToFrame, clip)) {
+    // A draw that misses the whole frame misses any clip: it costs only this test.
+    if (clearlyMisses(dest, nodeToFrame, frameBox(m_width, m_height))) {
         ++m_stats.culled;
+        return;
+    }
+    Command c;
+    c.kind = Command::Kind::Texture;
+    c.texture = &texture;
+    c.source = sourcePixels;
+    c.dest = dest;
+    c.transform = nodeToFrame;
+    c.color = color;
+    c.opacity = opacity;
+    c.blend = blend;
+    c.flipX = flipX;
+    c.flipY = flipY;
+    if (m_impl->recording) m_impl->recordedPixels += roughPixels(dest, nodeToFrame, m_width, m_height);
+    m_impl->submit(c);
+}
+
+void Renderer::fillRect(const Rect& dest, const AffineTransform& nodeToFrame, const Color4B& color,
+                        const BlendFunc& blend) {
+    if (!targetUsable()) return;
+    if (clearlyMisses(dest, nodeToFrame, frameBox(m_width, m_height))) {
+        ++m_stats.culled;
+        return;
+    }
+    Command c;
+    c.kind = Command::Kind::Fill;
+    c.dest = dest;
+    c.transform = nodeToFrame;
+    c.fill = premultiply(color);
+    c.blend = blend;
+    if (m_impl->recording) m_impl->recordedPixels += roughPixels(dest, nodeToFrame, m_width, m_height);
+    m_impl->submit(c);
+}
+
+void Renderer::Impl::drawTexture(Band& band, const Command& cmd) {
+    const int width = owner.m_width, height = owner.m_height;
+    const Texture& texture = *cmd.texture;
+    const Rect& sourcePixels = cmd.source;
+    const Rect& dest = cmd.dest;
+    const AffineTransform& nodeToFrame = cmd.transform;
+    const Color3B& color = cmd.color;
+    const std::uint8_t opacity = cmd.opacity;
+    const BlendFunc& blend = cmd.blend;
+    const bool flipX = cmd.flipX, flipY = cmd.flipY;
+    Renderer::Stats& stats = band.stats;
+    const bool counts = band.countsStats;
+
+    const PixelBox clip = band.clip(width, height);
+    if (clearlyMisses(dest, nodeToFrame, clip)) {
+        if (counts) ++stats.culled;
         return;
     }
     const int tw = texture.pixelsWide(), th = texture.pixelsHigh();
@@ -1106,21 +1230,26 @@ void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, con
     if (xmin > xmax || ymin > ymax) return;
 
     bool culled = false;
-    const std::optional<QuadSetup> quad = setUpQuad(dest, nodeToFrame, clip, culled);
+    std::optional<QuadSetup> quad = setUpQuad(dest, nodeToFrame, clip, culled);
     if (!quad) {
-        if (culled) ++m_stats.culled;
+        if (culled && counts) ++stats.culled;
         return;
     }
-    ++m_stats.rasterised;
+    if (counts) ++stats.rasterised;
     // A fully transparent source leaves the destination as it is under these factors.
     if (opacity == 0 && (blend.dst == BlendFactor::One || blend.dst == BlendFactor::OneMinusSrcAlpha)) return;
+    // The band's rows of the draw; the columns stay those of the whole frame, as the samples'
+    // steps along a row start from them.
+    quad->box = band.rowsOf(quad->box);
+    if (quad->box.empty()) return;
 
     // Unit square -> continuous texel coordinates (texture rows run downwards, dest's v up).
     const Affine unitToTexel{flipX ? -sw : sw, 0, 0, flipY ? sh : -sh, flipX ? sx + sw : sx, flipY ? sy : sy + sh};
     const Affine frameToTexel = unitToTexel * quad->frameToUnit;
     const std::uint32_t* texels = texture.pixels().data();
-    std::uint32_t* target = targetPixels();
-    m_impl->noteDraw(quad->box);
+    std::uint32_t* target = this->target(band);
+    band.noteDraw(quad->box);
+    const Compositing compositing = owner.m_compositing;
 
     // ---- Pixman, where it composites the draw.
     const std::optional<pixman_op_t> op = pixmanOperator(blend);
@@ -1128,22 +1257,22 @@ void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, con
     const bool sourceWhole = isWhole(sx) && isWhole(sy) && isWhole(sw) && isWhole(sh) && sx >= 0 && sy >= 0 &&
                              sx + sw <= tw && sy + sh <= th;
     const bool inRange =
-        std::abs(frameToTexel.tx) + std::abs(frameToTexel.a) * m_width + std::abs(frameToTexel.c) * m_height <
+        std::abs(frameToTexel.tx) + std::abs(frameToTexel.a) * width + std::abs(frameToTexel.c) * height <
             kPixmanCoordinateLimit &&
-        std::abs(frameToTexel.ty) + std::abs(frameToTexel.b) * m_width + std::abs(frameToTexel.d) * m_height <
+        std::abs(frameToTexel.ty) + std::abs(frameToTexel.b) * width + std::abs(frameToTexel.d) * height <
             kPixmanCoordinateLimit;
-    const bool pixmanCan = op && sourceWhole && inRange && color == kWhite3B && !m_impl->activeMask;
+    const bool pixmanCan = op && sourceWhole && inRange && color == kWhite3B && !band.activeMask;
     const bool translation = axisAligned && frameToTexel.a == 1.0 && frameToTexel.d == 1.0 &&
                              isWhole(frameToTexel.tx) && isWhole(frameToTexel.ty);
     // Measured (bench/renderer_bench.cpp): pixman wins only where it copies whole texels, on
     // unscaled draws at whole pixels; the scanline path wins on every filtered draw.
-    const bool usePixman = pixmanCan && (m_compositing == Compositing::Pixman ||
-                                         (m_compositing == Compositing::Automatic && translation));
+    const bool usePixman = pixmanCan && (compositing == Compositing::Pixman ||
+                                         (compositing == Compositing::Automatic && translation));
     if (usePixman) {
         const int isx = int(std::lround(sx)), isy = int(std::lround(sy));
         const int isw = int(std::lround(sw)), ish = int(std::lround(sh));
         PixmanImage src(wrapPixels(const_cast<std::uint32_t*>(texels) + std::size_t(isy) * tw + isx, isw, ish, tw));
-        PixmanImage dst(wrapPixels(target, m_width, m_height, m_width));
+        PixmanImage dst(wrapPixels(target, width, height, width));
         PixmanImage mask;
         if (opacity != 255) {
             const pixman_color_t alpha{0, 0, 0, std::uint16_t(opacity * 257)};
@@ -1185,9 +1314,9 @@ void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, con
     }
 
     // ---- The scanline path.
-    std::vector<std::uint32_t>& span = m_impl->span;
-    if (span.size() < std::size_t(m_width)) span.resize(std::size_t(m_width));
-    std::vector<std::uint32_t>& columns = m_impl->columns;
+    std::vector<std::uint32_t>& span = band.span;
+    if (span.size() < std::size_t(width)) span.resize(std::size_t(width));
+    std::vector<std::uint32_t>& columns = band.columns;
     if (columns.size() < std::size_t(tw)) columns.resize(std::size_t(tw));
     const bool nearest = frameToTexel.b == 0.0 && frameToTexel.c == 0.0 && std::abs(frameToTexel.a) == 1.0 &&
                          std::abs(frameToTexel.d) == 1.0 && isWhole(frameToTexel.tx) && isWhole(frameToTexel.ty);
@@ -1197,12 +1326,12 @@ void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, con
                           toFixed(frameToTexel.a) != (std::int64_t(1) << 16);
     if (useTable) {
         const double px = frameToTexel.a * (quad->box.x0 + 0.5) + frameToTexel.tx - 0.5;
-        m_impl->table.build(quad->box.x0, quad->box.x1, toFixed(px), toFixed(frameToTexel.a), xmin, xmax);
+        band.table.build(quad->box.x0, quad->box.x1, toFixed(px), toFixed(frameToTexel.a), xmin, xmax);
     }
     const Sampler sampler{texels, tw, xmin, xmax, ymin, ymax, frameToTexel, nearest, columns.data(),
-                          useTable ? &m_impl->table : nullptr};
+                          useTable ? &band.table : nullptr};
     const bool modulated = color != kWhite3B || opacity != 255;
-    forEachSpan(*quad, m_impl->activeMask, m_width, [&](int y, int x0, int x1) {
+    forEachSpan(*quad, band.activeMask, width, [&](int y, int x0, int x1) {
         const int n = x1 - x0;
         const std::uint32_t* source = sampler.sample(y, x0, x1, span.data());
         if (modulated) {
@@ -1210,31 +1339,34 @@ void Renderer::drawTexture(const Texture& texture, const Rect& sourcePixels, con
             modulateSpan(span.data(), n, color, opacity);
             source = span.data();
         }
-        blendSpan(target + std::size_t(y) * std::size_t(m_width) + x0, source, n, blend);
+        blendSpan(target + std::size_t(y) * std::size_t(width) + x0, source, n, blend);
     });
 }
 
-void Renderer::fillRect(const Rect& dest, const AffineTransform& nodeToFrame, const Color4B& color,
-                        const BlendFunc& blend) {
-    if (!targetUsable()) return;
-    const PixelBox clip = m_impl->clips.empty() ? frameBox(m_width, m_height) : m_impl->clips.back().box;
-    if (clearlyMisses(dest, nodeToFrame, clip)) {
-        ++m_stats.culled;
+
+void Renderer::Impl::fillRect(Band& band, const Command& cmd) {
+    const int width = owner.m_width, height = owner.m_height;
+    const PixelBox clip = band.clip(width, height);
+    if (clearlyMisses(cmd.dest, cmd.transform, clip)) {
+        if (band.countsStats) ++band.stats.culled;
         return;
     }
     bool culled = false;
-    const std::optional<QuadSetup> quad = setUpQuad(dest, nodeToFrame, clip, culled);
+    std::optional<QuadSetup> quad = setUpQuad(cmd.dest, cmd.transform, clip, culled);
     if (!quad) {
-        if (culled) ++m_stats.culled;
+        if (culled && band.countsStats) ++band.stats.culled;
         return;
     }
-    ++m_stats.rasterised;
-    const std::uint32_t source = premultiply(color);
-    std::uint32_t* target = targetPixels();
-    m_impl->noteDraw(quad->box);
+    if (band.countsStats) ++band.stats.rasterised;
+    quad->box = band.rowsOf(quad->box);
+    if (quad->box.empty()) return;
+    const std::uint32_t source = cmd.fill;
+    const BlendFunc& blend = cmd.blend;
+    std::uint32_t* target = this->target(band);
+    band.noteDraw(quad->box);
     const Affine& m = quad->frameToUnit;
     const std::optional<pixman_op_t> op = pixmanOperator(blend);
-    if (op && m.b == 0.0 && m.c == 0.0 && !m_impl->activeMask && m_compositing != Compositing::Own) {
+    if (op && m.b == 0.0 && m.c == 0.0 && !band.activeMask && owner.m_compositing != Compositing::Own) {
         PixelBox box = quad->box;
         double lo, hi;
         unitRange(m.a, m.tx, lo, hi);
@@ -1242,7 +1374,7 @@ void Renderer::fillRect(const Rect& dest, const AffineTransform& nodeToFrame, co
         unitRange(m.d, m.ty, lo, hi);
         centreRange(lo, hi, box.y0, box.y1, box.y0, box.y1);
         if (box.empty()) return;
-        PixmanImage dst(wrapPixels(target, m_width, m_height, m_width));
+        PixmanImage dst(wrapPixels(target, width, height, width));
         if (!dst.image) return;
         const pixman_color_t c{std::uint16_t(((source >> 16) & 0xFF) * 257), std::uint16_t(((source >> 8) & 0xFF) * 257),
                                std::uint16_t((source & 0xFF) * 257), std::uint16_t((source >> 24) * 257)};
@@ -1250,11 +1382,11 @@ void Renderer::fillRect(const Rect& dest, const AffineTransform& nodeToFrame, co
         pixman_image_fill_boxes(*op, dst.image, &c, 1, &b);
         return;
     }
-    std::vector<std::uint32_t>& span = m_impl->span;
-    if (span.size() < std::size_t(m_width)) span.resize(std::size_t(m_width));
-    std::fill(span.begin(), span.begin() + m_width, source);
-    forEachSpan(*quad, m_impl->activeMask, m_width, [&](int y, int x0, int x1) {
-        blendSpan(target + std::size_t(y) * std::size_t(m_width) + x0, span.data(), x1 - x0, blend);
+    std::vector<std::uint32_t>& span = band.span;
+    if (span.size() < std::size_t(width)) span.resize(std::size_t(width));
+    std::fill(span.begin(), span.begin() + width, source);
+    forEachSpan(*quad, band.activeMask, width, [&](int y, int x0, int x1) {
+        blendSpan(target + std::size_t(y) * std::size_t(width) + x0, span.data(), x1 - x0, blend);
     });
 }
 

@@ -19,6 +19,13 @@
 //
 // Culling: a draw whose quad misses the frame (or the current clip) returns before any
 // per-pixel work, so nodes parked far off screen cost only their transform.
+//
+// Bands: drawScene() and drawNode() first record the draws of the visit, then draw them into
+// horizontal bands of the frame, one band at a time per thread of a small pool that lives as
+// long as the renderer (started on the first frame big enough to need it). Every draw is
+// clipped to the band as it would be to a clip rectangle, and the sampling of a row does not
+// depend on where its band starts, so any number of threads gives the same pixels as one. The
+// other calls draw at once on the calling thread.
 
 #include <cstdint>
 #include <memory>
@@ -60,6 +67,9 @@ public:
     // Clears to opaque black and visits root (when given) under the design-to-frame transform,
     // then draws the nodes queued with drawOnce() and lets them go.
     void drawScene(Node* root, Size designSize);
+    // Visits the node under parentToFrame, drawing what it draws in bands as drawScene() does
+    // (a render texture's drawNode).
+    void drawNode(Node* node, const AffineTransform& parentToFrame);
     // Queues a node (retained until drawn) to be drawn over the next drawScene(), with its own
     // transform taken relative to design space; its parent chain is not used.
     void drawOnce(Node* node);
@@ -99,6 +109,14 @@ public:
     void setCompositing(Compositing compositing) { m_compositing = compositing; }
     Compositing compositing() const { return m_compositing; }
 
+    // The threads that draw the bands of a frame, the calling thread included: 1 draws on the
+    // calling thread alone. The default is the number of cores, at most kMaxThreads; a count
+    // below 1 or above kMaxThreads gives one diagnostic and the nearest count allowed.
+    static constexpr int kMaxThreads = 8;
+    static int defaultThreads();
+    void setThreads(int threads);
+    int threads() const { return m_threads; }
+
     // Counters since the last drawScene() (or resetStats()): draws that reached per-pixel work
     // and draws dropped because their quad missed the frame or the clip.
     struct Stats {
@@ -109,7 +127,7 @@ public:
     void resetStats() { m_stats = Stats{}; }
 
 private:
-    struct Impl;  // clip and stencil stacks, scratch rows, the nodes queued by drawOnce()
+    struct Impl;  // clip and stencil stacks, the recorded draws, the bands and their threads
 
     std::uint32_t* targetPixels();
     bool targetUsable() const;
@@ -119,6 +137,7 @@ private:
     std::vector<std::uint32_t> m_own;
     Texture* m_texture = nullptr;  // the render texture target, retained
     Compositing m_compositing = Compositing::Automatic;
+    int m_threads = defaultThreads();
     Stats m_stats;
     std::unique_ptr<Impl> m_impl;
 };

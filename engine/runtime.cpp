@@ -87,9 +87,12 @@ void Runtime::step(double dt) {
 
 namespace {
 // The renderer always matches the window's current frame size.
-Renderer& fitRenderer(std::unique_ptr<Renderer>& renderer, Size frame) {
+Renderer& fitRenderer(std::unique_ptr<Renderer>& renderer, Size frame, int threads) {
     const int w = int(frame.width), h = int(frame.height);
-    if (!renderer || renderer->width() != w || renderer->height() != h) renderer = std::make_unique<Renderer>(w, h);
+    if (!renderer || renderer->width() != w || renderer->height() != h) {
+        renderer = std::make_unique<Renderer>(w, h);
+        if (threads != 0) renderer->setThreads(threads);
+    }
     return *renderer;
 }
 }  // namespace
@@ -97,10 +100,10 @@ Renderer& fitRenderer(std::unique_ptr<Renderer>& renderer, Size frame) {
 Renderer& Runtime::attachRenderer() {
     m_rendererAttached = true;
     m_drawStep = [this] {
-        fitRenderer(m_renderer, m_sceneManager.getFrameSize())
+        fitRenderer(m_renderer, m_sceneManager.getFrameSize(), m_renderThreads)
             .drawScene(m_sceneManager.getRunningScene(), m_sceneManager.getWinSize());
     };
-    return fitRenderer(m_renderer, m_sceneManager.getFrameSize());
+    return fitRenderer(m_renderer, m_sceneManager.getFrameSize(), m_renderThreads);
 }
 
 void Runtime::detachRenderer() {
@@ -110,9 +113,14 @@ void Runtime::detachRenderer() {
 }
 
 Renderer& Runtime::renderNow() {
-    Renderer& renderer = fitRenderer(m_renderer, m_sceneManager.getFrameSize());
+    Renderer& renderer = fitRenderer(m_renderer, m_sceneManager.getFrameSize(), m_renderThreads);
     renderer.drawScene(m_sceneManager.getRunningScene(), m_sceneManager.getWinSize());
     return renderer;
+}
+
+void Runtime::setRenderThreads(int threads) {
+    m_renderThreads = threads;
+    if (m_renderer) m_renderer->setThreads(threads);
 }
 
 void Runtime::drawOnce(Node* node) {

@@ -80,6 +80,9 @@ public:
     // Draws the running scene now, outside the frame steps, into the renderer (made at the
     // window's frame size on first use) and returns it: the screenshot's "render at once".
     Renderer& renderNow();
+    // The drawing threads of the renderer, now and of those made later (Renderer::setThreads);
+    // until it is set, each renderer has its default.
+    void setRenderThreads(int threads);
     // Draws the node (retained until then) once over the frame that step (7) draws next, with
     // its own transform taken in design space, without joining the scene. With no renderer
     // attached no frame is drawn and the node is let go.
@@ -153,6 +156,7 @@ private:
     std::function<void()> m_drawStep;
     std::unique_ptr<Renderer> m_renderer;
     bool m_rendererAttached = false;
+    int m_renderThreads = 0;  // 0: not set
 
     std::mutex m_handOverMutex;
     std::vector<std::function<void()>> m_handedOver;

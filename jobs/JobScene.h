@@ -32,8 +32,8 @@ public:
     static constexpr int kHomeZOrder = 100;
 
     // A scene holding a bare job of that number: its frame alone (squeeze, home button, input,
-    // back key), for the jobs whose own class is not built yet. Without the layer when it
-    // cannot be built.
+    // back key) with nothing of a job's own, which is what the frame's and the popup's tests
+    // play. Without the layer when it cannot be built.
     static engine::Scene* createScene(int job);
 
     explicit JobScene(int job) : m_job(job) {}

@@ -8,6 +8,7 @@
 #include "jobs/JobScene.h"
 #include "jobs/beauty/HairDesign.h"
 #include "jobs/beauty/MakeUpView.h"
+#include "jobs/beauty/SpaView.h"
 #include "jobs/beauty/hairSalon.h"
 #include "jobs/household/BabyCareView.h"
 #include "jobs/household/BabysittingView.h"
@@ -28,28 +29,23 @@ namespace {
 
 using Builder = engine::Scene* (*)();
 
-template <int Job>
-engine::Scene* bareJob() {
-    return JobScene::createScene(Job);
-}
-
 // Indexed by job number − 1.
 constexpr std::array<Builder, kJobCount> kBuilders{
-    &DishWasher::createScene,  // 1
-    &HouseCleaning::createScene,  // 2
-    &VehicleCleaning::createScene,  // 3
-    &BabyCareView::createScene,  // 4
-    &BabysittingView::createScene,  // 5
-    &GiftPakaging::createScene,  // 6
-    &GiftDelivery::createScene,  // 7
-    &TaxiDriverView::createScene,  // 8
-    &CafeteriaAttendant::createScene,  // 9
-    &hairSalon::createScene,   // 10
-    &bareJob<11>,              // SpaView
-    &HairDesign::createScene,  // 12
-    &MakeUpView::createScene,  // 13
+    &DishWasher::createScene,             // 1
+    &HouseCleaning::createScene,          // 2
+    &VehicleCleaning::createScene,        // 3
+    &BabyCareView::createScene,           // 4
+    &BabysittingView::createScene,        // 5
+    &GiftPakaging::createScene,           // 6
+    &GiftDelivery::createScene,           // 7
+    &TaxiDriverView::createScene,         // 8
+    &CafeteriaAttendant::createScene,     // 9
+    &hairSalon::createScene,              // 10
+    &SpaView::createScene,                // 11
+    &HairDesign::createScene,             // 12
+    &MakeUpView::createScene,             // 13
     &FoodPreparationWorker::createScene,  // 14
-    &FoodCooking::createScene, // 15
+    &FoodCooking::createScene,            // 15
     &FoodGarnisherWorker::createScene,    // 16
 };
 

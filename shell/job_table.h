@@ -11,7 +11,7 @@ namespace job_table {
 inline constexpr int kJobCount = 16;
 
 // A new scene holding job n, or null for a number outside 1..16 (such a number starts
-// nothing). Jobs whose own class is not built yet start a bare job of that number.
+// nothing).
 engine::Scene* createJobScene(int job);
 
 // The job start: reads whichLevel now and replaces the running scene with that job's scene

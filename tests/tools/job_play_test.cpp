@@ -15,7 +15,7 @@
 namespace {
 
 // The jobs whose own class is built, by job number: the monkey plays each of them.
-constexpr int kBuiltJobs[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16};
+constexpr int kBuiltJobs[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 constexpr double kMonkeySecondsPerJob = 300.0;
 constexpr int kMonkeySeeds[] = {1, 2};
 
