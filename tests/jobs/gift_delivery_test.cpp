@@ -295,17 +295,7 @@ protected:
 TEST_P(GiftDeliveryLeaveTest, LeavesForTheMapOnlyWhileTheJobTakesInput) {
     const LeaveCase& c = GetParam();
     GiftDelivery* job = openJob(1);
-    const std::size_t writes = settingsLog().size();
-    playUntil(job, c.moment);
-    if (c.byHome)
-        tapNode(job->homeButton());
-    else
-        backKey();
-    advance(0.5);
-    EXPECT_EQ(fadingTo<LevelMap>(), c.leaves);
-    advance(1.5);
-    EXPECT_EQ(runningLayer<LevelMap>() != nullptr, c.leaves);
-    EXPECT_TRUE(engine_test::writesSince(settingsLog(), writes).empty()) << "the job stores nothing";
+    expectLeavingForTheMap(job, c.byHome, c.leaves, [&] { playUntil(job, c.moment); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, GiftDeliveryLeaveTest,

@@ -308,17 +308,7 @@ protected:
 TEST_P(GiftPakagingLeaveTest, LeavesForTheMapOnlyWhileTheJobTakesInput) {
     const LeaveCase& c = GetParam();
     GiftPakaging* job = openJob(2);
-    const std::size_t writes = settingsLog().size();
-    playUntil(job, c.moment);
-    if (c.byHome)
-        tapNode(job->homeButton());
-    else
-        backKey();
-    advance(0.5);
-    EXPECT_EQ(fadingTo<LevelMap>(), c.leaves);
-    advance(1.5);
-    EXPECT_EQ(runningLayer<LevelMap>() != nullptr, c.leaves);
-    EXPECT_TRUE(engine_test::writesSince(settingsLog(), writes).empty()) << "the job stores nothing";
+    expectLeavingForTheMap(job, c.byHome, c.leaves, [&] { playUntil(job, c.moment); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, GiftPakagingLeaveTest,

@@ -79,6 +79,21 @@ void ShellFixture::startJobAtLevel(int job, int level, std::vector<std::uint32_t
     frames(1);
 }
 
+void ShellFixture::expectLeavingForTheMap(JobScene* job, bool byHome, bool leaves,
+                                          const std::function<void()>& playFirst) {
+    const std::size_t writes = settingsLog().size();
+    if (playFirst) playFirst();
+    if (byHome)
+        tapNode(job->homeButton());
+    else
+        backKey();
+    advance(0.5);
+    EXPECT_EQ(fadingTo<LevelMap>(), leaves);
+    advance(1.5);
+    EXPECT_EQ(runningLayer<LevelMap>() != nullptr, leaves);
+    EXPECT_TRUE(writesSince(settingsLog(), writes).empty()) << "the job stores nothing";
+}
+
 void ShellFixture::leaveForTheMap(JobScene* job, bool byBack, const std::function<void()>& meanwhile) {
     const std::size_t writes = settingsLog().size();
     const int stops = audioCalls(audioLog(), "stopAllEffects");

@@ -77,6 +77,10 @@ protected:
     // key plays nothing and stops every effect; the job map fades in (after home's bounce) and
     // nothing is stored. `meanwhile` runs right after the press (a test's checks, a lift).
     void leaveForTheMap(JobScene* job, bool byBack, const std::function<void()>& meanwhile = {});
+    // Plays `playFirst`, then presses the job's home button or the back key, and checks that the
+    // job map fades in and opens exactly when `leaves` says, with nothing stored by the play or
+    // the press.
+    void expectLeavingForTheMap(JobScene* job, bool byHome, bool leaves, const std::function<void()>& playFirst = {});
 
     // Dish washing as a player plays it: picks, scrubs and racks piece k, each tap once the
     // step before it has played out.
